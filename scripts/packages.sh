@@ -1,0 +1,26 @@
+# Installs the Debian packages named in its arguments when any of them is missing.
+# Sourced by ./play and ./test.
+
+GAME_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libjpeg-dev
+               fonts-liberation2 fonts-dejavu-core fonts-lato)
+TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils
+               clang libclang-rt-14-dev)
+
+ensure_packages() {
+    local missing=() p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local install=(env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}")
+    if [ "$(id -u)" -eq 0 ]; then
+        apt-get update -q && "${install[@]}"
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo apt-get update -q && sudo "${install[@]}"
+    else
+        echo "Some packages are missing. Run this as root, then try again:" >&2
+        echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+}

@@ -1,0 +1,53 @@
+// The one interface through which the toolkit reaches the machine. `sdl` is the
+// real one; `headless` keeps everything in memory for tests.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "../controls.h"
+#include "../cursors.h"
+#include "../graphics.h"
+
+struct BackendEvent {
+    enum Kind { MouseDown, MouseUp, KeyDown, CloseRequest, Repaint };
+    Kind kind = Repaint;
+    int window = -1;  // the back end's window id
+    int x = 0;        // pointer position in the window's client area
+    int y = 0;
+    TMouseButton button = mbLeft;
+    TShiftState shift = 0;
+    std::uint16_t key = 0;  // virtual-key code: Esc 27, Enter 13, Space 32, Tab 9, letters by their capital
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual int ScreenWidth() const = 0;
+    virtual int ScreenHeight() const = 0;
+
+    // A borderless window, hidden until shown.
+    virtual int CreateWindow(int left, int top, int width, int height) = 0;
+    virtual void DestroyWindow(int window) = 0;
+    virtual void SetWindowBounds(int window, int left, int top, int width, int height) = 0;
+    virtual void ShowWindow(int window, bool visible) = 0;
+    // Brings the window above the others of the program and gives it the keyboard.
+    virtual void RaiseWindow(int window) = 0;
+    virtual void SetWindowIcon(int window, const TBitmap& icon) = 0;
+    // Shows a composed frame of the window's client size in one piece.
+    virtual void Present(int window, const TBitmap& frame) = 0;
+
+    // The pointer over every window of the program.
+    virtual void SetCursor(TCursor standard) = 0;
+    virtual void SetCursor(const TCursorImage& image) = 0;
+
+    // Milliseconds of a monotonic clock.
+    virtual std::uint64_t Now() const = 0;
+    // Waits at most timeoutMs (negative: without limit) for an event. False when
+    // the time ran out, or, for a back end driven by tests, when nothing is left to do.
+    virtual bool WaitEvent(BackendEvent& event, int timeoutMs) = 0;
+};
+
+// The back end linked into the program (each back end library defines it).
+std::unique_ptr<Backend> MakeDefaultBackend();

@@ -1,0 +1,51 @@
+// Drawing on a bitmap: stretched and plain pictures, fills and text.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "graphics.h"
+
+// A font by family, as the game names it ("Arial", "Arial Black", "WST_Czec").
+struct TFont {
+    std::string Name = "Arial";
+    int Height = 16;  // pixel height of the em square
+    TColor Color = clWindowText;
+    bool Bold = false;
+};
+
+enum class TBrushStyle { Solid, Clear };
+
+struct TBrush {
+    TColor Color = clWhite;
+    TBrushStyle Style = TBrushStyle::Solid;
+};
+
+// Draws on a bitmap. The bitmap is asked for at every drawing, so a surface may
+// create its picture at the first drawing (see TImage).
+class TCanvas {
+public:
+    using TargetFn = std::function<TBitmap*()>;
+    explicit TCanvas(TargetFn target);
+
+    // The whole picture scaled to the rectangle, each destination pixel the colour
+    // of one source pixel; a transparent picture leaves its key-coloured pixels out.
+    void StretchDraw(const TRect& rect, TGraphic* graphic);
+    // The picture at its own size with its top-left corner at (x, y).
+    void Draw(int x, int y, TGraphic* graphic);
+    // Fills the rectangle with Brush.Color.
+    void FillRect(const TRect& rect);
+    // UTF-8 text with its top-left corner at (x, y) in Font; a solid brush paints
+    // the text's box first.
+    void TextOut(int x, int y, const std::string& text);
+
+    TFont Font;
+    TBrush Brush;
+
+private:
+    TargetFn target_;
+};
+
+// The one stretch routine behind every drawing. `key` is the colour left out,
+// or null for an opaque picture.
+void StretchBlit(TBitmap& dest, const TRect& rect, const TBitmap& source, const TColor* key);

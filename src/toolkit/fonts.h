@@ -1,0 +1,23 @@
+// Text: fonts found by family through fontconfig, drawn with SDL2_ttf.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+
+// Coverage of rendered text, one byte per pixel (0 none, 255 full), top-down.
+struct TTextMask {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint8_t> Alpha;
+};
+
+// Renders one line of UTF-8 text. The box is the font's line height high and the
+// text's advance wide. A family that is missing falls back to a plain sans-serif;
+// no font at all throws std::runtime_error with a sentence for the player.
+TTextMask RenderText(const TFont& font, const std::string& text);
+
+// Blends the mask onto the bitmap in the colour, clipped to the bitmap.
+void BlendText(TBitmap& dest, int x, int y, const TTextMask& mask, TColor color);

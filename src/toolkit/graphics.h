@@ -1,0 +1,151 @@
+// Pictures: 32-bit bitmaps, JPEG pictures decoded on first use, and the load error.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class TCanvas;
+
+// Every object of the toolkit and of the game derives from TObject, so that an
+// event handler can be given its sender.
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
+// A colour as 0x00RRGGBB. Colours are compared exactly.
+using TColor = std::uint32_t;
+
+constexpr TColor MakeColor(int r, int g, int b)
+{
+    return (TColor(r & 0xFF) << 16) | (TColor(g & 0xFF) << 8) | TColor(b & 0xFF);
+}
+constexpr int RedOf(TColor c) { return int((c >> 16) & 0xFF); }
+constexpr int GreenOf(TColor c) { return int((c >> 8) & 0xFF); }
+constexpr int BlueOf(TColor c) { return int(c & 0xFF); }
+
+constexpr TColor clBlack = MakeColor(0, 0, 0);
+constexpr TColor clWhite = MakeColor(255, 255, 255);
+constexpr TColor clRed = MakeColor(255, 0, 0);
+constexpr TColor clBlue = MakeColor(0, 0, 255);
+// The colour the system draws window text in.
+constexpr TColor clWindowText = clBlack;
+
+// A rectangle; Right and Bottom are exclusive. Right < Left mirrors a stretched
+// picture left to right, Bottom < Top upside down.
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+inline TRect Rect(int left, int top, int right, int bottom) { return TRect{left, top, right, bottom}; }
+
+// A picture file (or resource) that cannot be read: carries the file's name and why.
+class ELoadError : public std::runtime_error {
+public:
+    ELoadError(std::string fileName, std::string reason);
+    const std::string& FileName() const { return fileName_; }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string fileName_;
+    std::string reason_;
+};
+
+class TBitmap;
+
+// How a transparent picture finds its key colour.
+enum class TTransparentMode {
+    Auto,  // the colour of the bottom-left pixel at the time of drawing
+    Fixed  // the colour given to SetTransparentColor
+};
+
+// Anything that can be drawn on a canvas.
+class TGraphic : public TObject {
+public:
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    bool Empty() const { return Width() <= 0 || Height() <= 0; }
+
+    // The pixels to draw from; a JPEG decodes itself here the first time.
+    // Null for a picture that has nothing to show.
+    virtual const TBitmap* Pixels() = 0;
+
+    bool Transparent = false;
+    TTransparentMode TransparentMode = TTransparentMode::Auto;
+    // Setting a colour fixes the key; in Auto mode the getter reads the bottom-left pixel.
+    void SetTransparentColor(TColor color);
+    TColor TransparentColor();
+
+private:
+    TColor fixedKey_ = clWhite;
+};
+
+// A picture of 32-bit pixels, stored top-down.
+class TBitmap : public TGraphic {
+public:
+    TBitmap();
+    TBitmap(int width, int height);  // filled white
+    ~TBitmap() override;
+    TBitmap(const TBitmap& other);
+    TBitmap& operator=(const TBitmap& other);
+
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    const TBitmap* Pixels() override { return Empty() ? nullptr : this; }
+
+    // Resizes and fills white.
+    void SetSize(int width, int height);
+
+    // Reads a BMP of any depth SDL's reader takes; throws ELoadError.
+    void LoadFromFile(const std::string& fileName);
+    // The same from bytes in memory; the name only labels the error.
+    void LoadFromMemory(const void* data, std::size_t size, const std::string& name);
+    // A picture compiled into the executable (see resources.h); throws ELoadError.
+    void LoadFromResourceName(const std::string& name);
+
+    TColor* ScanLine(int y) { return pixels_.data() + std::size_t(y) * std::size_t(width_); }
+    const TColor* ScanLine(int y) const { return pixels_.data() + std::size_t(y) * std::size_t(width_); }
+    TColor Pixel(int x, int y) const { return ScanLine(y)[x]; }
+    void SetPixel(int x, int y, TColor c) { ScanLine(y)[x] = c; }
+
+    // A canvas that draws on this bitmap.
+    TCanvas* Canvas();
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<TColor> pixels_;
+    std::unique_ptr<TCanvas> canvas_;
+};
+
+// A JPEG picture: the header is read and checked at load; the image is decoded
+// in full at the first drawing only and kept.
+class TJPEGImage : public TGraphic {
+public:
+    TJPEGImage();
+    ~TJPEGImage() override;
+
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    const TBitmap* Pixels() override;
+
+    // Throws ELoadError when the file has no readable JPEG header.
+    void LoadFromFile(const std::string& fileName);
+
+    // Whether the image has been decoded yet (tests look at it).
+    bool Decoded() const { return decoded_ != nullptr; }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::string fileName_;
+    std::vector<unsigned char> data_;
+    std::unique_ptr<TBitmap> decoded_;
+};

@@ -1,0 +1,31 @@
+// A timer whose event runs on the one thread of the event loop.
+#pragma once
+
+#include <cstdint>
+
+#include "controls.h"
+
+// The loop keeps an absolute deadline for every enabled timer (next += Interval),
+// so ticks do not drift. Clearing Enabled stops further events at once, even one
+// that is already due.
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TForm* owner);
+    ~TTimer() override;
+
+    int Interval = 1000;  // milliseconds
+    bool Enabled = true;
+    TNotifyEvent OnTimer;
+
+    // Used by the loop: arms, disarms and fires against the clock in milliseconds.
+    void Synchronize(std::uint64_t now);
+    bool Due(std::uint64_t now) const { return Enabled && armed_ && now >= deadline_; }
+    std::uint64_t Deadline() const { return deadline_; }
+    bool Armed() const { return Enabled && armed_; }
+    void Fire(std::uint64_t now);
+
+private:
+    bool armed_ = false;
+    int armedInterval_ = 0;
+    std::uint64_t deadline_ = 0;
+};

@@ -1,0 +1,2 @@
+#include "resources.h"
+const TResource* FindResource(const std::string&) { return nullptr; }

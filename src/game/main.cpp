@@ -1,1 +1,280 @@
-// Being written.
+// The main window: its design, the menu, the start and end of a game, the status
+// panel and scoring.
+#include "main.h"
+
+#include <cmath>
+#include <string>
+
+#include "ponuka.h"
+#include "random.h"
+#include "texts.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr TCursor crCrosshair = 5;
+constexpr TColor StripKey = clBlue;
+constexpr TColor BulletKey = clWhite;
+constexpr int MagazineSize = 6;
+constexpr int PointsPerSize = 15;
+
+std::unique_ptr<TBitmap> LoadBitmap(const char* fileName)
+{
+    auto picture = std::make_unique<TBitmap>();
+    picture->LoadFromFile(fileName);
+    return picture;
+}
+
+// Draws the picture mirrored left to right onto a white bitmap of its size; where
+// the picture has its key colour the copy stays white, and white becomes the copy's key.
+std::unique_ptr<TBitmap> MirroredCopy(TBitmap& picture, int width, int height)
+{
+    auto copy = std::make_unique<TBitmap>(width, height);
+    copy->Canvas()->StretchDraw(Rect(width, 0, 0, height), &picture);
+    copy->Transparent = true;
+    return copy;
+}
+
+TFont LabelFont(const char* family, int height, TColor color)
+{
+    TFont font;
+    font.Name = family;
+    font.Height = height;
+    font.Color = color;
+    return font;
+}
+
+}  // namespace
+
+int RoundHalfEven(double value)
+{
+    // lrint follows the current rounding mode, which is round-to-nearest-even.
+    return static_cast<int>(std::lrint(value));
+}
+
+TTrafil::TTrafil(int left, int top, int width, int height)
+    : X(left + width / 2), Y(top + height / 2), Canvas(Form1->Image1->Canvas())
+{
+}
+
+TForm1::TForm1()
+{
+    Color = clBlack;
+    Icon = "MAINICON";
+
+    Image1 = Add<TImage>();
+    Image1->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        Image1MouseDown(s, b, sh, x, y);
+    };
+
+    Timer1 = Add<TTimer>();
+    Timer1->Interval = 100;
+    Timer1->Enabled = false;
+    Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+
+    Image2 = Add<TImage>();
+    Image2->Transparent = true;
+    Image2->Stretch = true;
+
+    Label1 = Add<TLabel>();
+    Label1->SetFont(LabelFont("WST_Czec", 27, clRed));
+    Label1->SetCaption(texts::PointsDesign);
+
+    Label2 = Add<TLabel>();
+    Label2->SetFont(LabelFont("Arial Black", 53, clBlack));
+
+    auto makeButton = [this](const char* face, void (TForm1::*click)(TObject*)) {
+        TBitBtn* button = Add<TBitBtn>();
+        button->Width = 199;
+        button->Height = 99;
+        button->Glyph.LoadFromResourceName(face);
+        button->OnClick = [this, click](TObject* s) { (this->*click)(s); };
+        return button;
+    };
+    BitBtn1 = makeButton("BUTTON_START", &TForm1::BitBtn1Click);
+    BitBtn2 = makeButton("BUTTON_NAVOD", &TForm1::BitBtn2Click);
+    BitBtn3 = makeButton("BUTTON_KONIEC", &TForm1::BitBtn3Click);
+
+    Label3 = Add<TLabel>();
+    Label3->SetFont(LabelFont("WST_Czec", 27, clRed));
+    Label3->SetCaption(texts::PointsDesign);
+
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+    OnKeyDown = [this](TObject* s, std::uint16_t& k, TShiftState sh) { FormKeyDown(s, k, sh); };
+}
+
+void TForm1::FormCreate(TObject*)
+{
+    DoubleBuffered = true;
+    Randomize();
+    Image1->Top = 0;
+    Image1->Left = 0;
+    Image1->Width = Screen->Width;
+    Image1->Height = Screen->Height;
+    BitBtn1->Left = Screen->Width / 2 - 100;
+    BitBtn1->Top = 100;
+    BitBtn2->Left = Screen->Width / 2 - 100;
+    BitBtn2->Top = 300;
+    BitBtn3->Left = Screen->Width / 2 - 100;
+    BitBtn3->Top = 500;
+    ShowMenu();
+}
+
+// The tick is built with the lice.
+void TForm1::Timer1Timer(TObject*) {}
+
+// Shooting and reloading are built with the lice.
+void TForm1::Image1MouseDown(TObject*, TMouseButton, TShiftState, int, int) {}
+
+void TForm1::BitBtn1Click(TObject*)
+{
+    ResetGame();
+    if (!LoadPictures()) return;
+
+    Game.PicGood->Transparent = true;
+    Game.PicBad->Transparent = true;
+    Game.PicBoom->Transparent = true;
+    Game.GoodWidth = Game.PicGood->Width();
+    Game.GoodHeight = Game.PicGood->Height();
+    Game.BadWidth = Game.PicBad->Width();
+    Game.BadHeight = Game.PicBad->Height();
+    MakeMirroredCopies();
+
+    LayOutStrip();
+    DrawPanel();
+    Label1->Top = 20;
+    Label1->Left = Screen->Width / 2 - 10;
+    Label3->Top = 20;
+    Label3->Left = Screen->Width - 100;
+}
+
+// Reads the six pictures of a game anew, in order; the first file that fails ends
+// the start, and with it the program.
+bool TForm1::LoadPictures()
+{
+    try {
+        Game.PicGood = LoadBitmap("vos_ne.bmp");
+        Game.PicBad = LoadBitmap("vos_ok.bmp");
+        Game.PicBoom = LoadBitmap("bum.bmp");
+        auto background = std::make_unique<TJPEGImage>();
+        background->LoadFromFile("hair.jpg");
+        Game.PicBackground = std::move(background);
+        Game.PicPanel = LoadBitmap("panel.bmp");
+        Game.PicPanel->SetTransparentColor(StripKey);
+        Game.PicPanel->Transparent = true;
+        Game.PicBullet = LoadBitmap("naboj.bmp");
+        Game.PicBullet->SetTransparentColor(BulletKey);
+        Game.PicBullet->Transparent = true;
+    } catch (const ELoadError&) {
+        Timer1->Enabled = false;
+        ShowMessage(texts::PicturesFailed);
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void TForm1::MakeMirroredCopies()
+{
+    Game.PicGoodMirrored = MirroredCopy(*Game.PicGood, Game.GoodWidth, Game.GoodHeight);
+    Game.PicBadMirrored = MirroredCopy(*Game.PicBad, Game.BadWidth, Game.BadHeight);
+}
+
+// The strip covers the bottom 99 rows and reaches two pixels past either side.
+void TForm1::LayOutStrip()
+{
+    Image2->Width = Screen->Width + 4;
+    Image2->Height = 100;
+    Image2->Top = Screen->Height - 99;
+    Image2->Left = -2;
+}
+
+void TForm1::BitBtn2Click(TObject*) { Form2->ShowModal(); }
+
+void TForm1::BitBtn3Click(TObject*) { Close(); }
+
+void TForm1::FormClose(TObject*, TCloseAction&)
+{
+    Game.PicGood.reset();
+    Game.PicBad.reset();
+    Game.PicBoom.reset();
+    Game.PicBackground.reset();
+    Game.PicGoodMirrored.reset();
+    Game.PicBadMirrored.reset();
+    Game.PicPanel.reset();
+    Game.PicBullet.reset();
+}
+
+// Keys during a game are built with the lice.
+void TForm1::FormKeyDown(TObject*, std::uint16_t&, TShiftState) {}
+
+void TForm1::ResetGame()
+{
+    Game.TickPhase = 0;
+    Game.SpawnToggle = true;
+    Game.SecondsLeft = 120;
+
+    Image1->Show();
+    Image2->Show();
+    BitBtn1->Hide();
+    BitBtn2->Hide();
+    BitBtn3->Hide();
+    Label1->Show();
+    Label2->Show();
+    Label3->Show();
+
+    Timer1->Interval = 100;
+    Timer1->Enabled = true;
+
+    Game.Ammo = MagazineSize;
+    Game.Score = 0;
+
+    Screen->Cursors[crCrosshair] = LoadCursorFromResource("KURZOR1");
+    Screen->Cursor = crCrosshair;
+
+    Game.Playing = true;
+}
+
+void TForm1::ShowMenu()
+{
+    BitBtn1->Show();
+    BitBtn2->Show();
+    BitBtn3->Show();
+    Label1->Hide();
+    Label2->Hide();
+    Label3->Hide();
+    Timer1->Enabled = false;
+    Image1->Hide();
+    Image2->Hide();
+    Game.Playing = false;
+    Screen->Cursor = crHandPoint;
+    Game.Shapes.clear();
+    Game.Hits.clear();
+}
+
+void TForm1::DrawPanel()
+{
+    const TRect strip = Rect(0, 0, Image2->Width, Image2->Height);
+    TCanvas* canvas = Image2->Canvas();
+    // The strip is not cleared: under the panel's blue pixels it keeps what was there.
+    canvas->StretchDraw(strip, Game.PicPanel.get());
+    for (int a = 0; a < Game.Ammo; ++a) canvas->Draw(strip.Right - 200 - 50 * a, 15, Game.PicBullet.get());
+    Label2->Left = 150;
+    Label2->Top = Image2->Top + 15;
+    Label2->SetCaption(texts::ScorePrefix + std::to_string(Game.Score));
+}
+
+void TForm1::AddPoints(bool Good, double Scale)
+{
+    const int points = PointsPerSize * RoundHalfEven(1.0 / Scale);
+    if (Good) {
+        Label1->SetCaption(std::to_string(points));
+        Game.Score += points;
+    } else {
+        Label1->SetCaption(std::to_string(-points));
+        Game.Score -= points;
+    }
+    DrawPanel();
+}

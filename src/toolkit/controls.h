@@ -24,7 +24,8 @@ constexpr TShiftState ssMiddle = 1u << 5;
 constexpr TShiftState ssDouble = 1u << 6;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = std::function<void(TObject* Sender, std::uint16_t& Key, TShiftState Shift)>;
 
 // Something a form owns: a control or a timer.
@@ -49,12 +50,15 @@ public:
     void Show() { Visible = true; }
     void Hide() { Visible = false; }
     void SetBounds(int left, int top, int width, int height);
-    bool Contains(int x, int y) const { return x >= Left && y >= Top && x < Left + Width && y < Top + Height; }
+    bool Contains(int x, int y) const
+    {
+        return x >= Left && y >= Top && x < Left + Width && y < Top + Height;
+    }
 
     // Draws the control into the form's frame at its place.
     virtual void Paint(TBitmap& frame) = 0;
-    // Whether a press over the control stops at it (labels let presses through to nothing).
-    virtual bool TakesPresses() const { return false; }
+    // A press goes to the topmost visible control under the pointer, whatever its
+    // kind; labels and static texts take it and do nothing.
     virtual void MouseDown(TMouseButton, TShiftState, int /*x*/, int /*y*/) {}
     virtual void MouseUp(TMouseButton, TShiftState, int /*x*/, int /*y*/) {}
     virtual bool IsButton() const { return false; }
@@ -75,7 +79,6 @@ public:
     TMouseEvent OnMouseDown;
 
     void Paint(TBitmap& frame) override;
-    bool TakesPresses() const override { return true; }
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
 
 private:
@@ -124,12 +127,13 @@ public:
     bool TabStop = true;
     TNotifyEvent OnClick;
 
+    // Runs OnClick, as a press released over the button or Space or Enter do.
     void Click();
     bool Focused() const;
     void SetFocus();
+    bool Held() const { return held_; }
 
     void Paint(TBitmap& frame) override;
-    bool TakesPresses() const override { return true; }
     bool IsButton() const override { return true; }
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;

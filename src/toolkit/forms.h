@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,9 +14,15 @@
 
 class Backend;
 class TApplication;
+struct BackendEvent;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+// Results of a modal showing.
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
 
 // A borderless window. The main form fills the primary screen; any other form is
 // centred on the screen when shown. The whole window is composed off screen from
@@ -46,20 +53,26 @@ public:
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
     TCloseEvent OnClose;
+    // A key pressed while the form itself, and none of its buttons, holds the focus.
     TKeyEvent OnKeyDown;
 
     void Show();
     void Hide();
     bool Visible() const { return visible_; }
-    // Shows the form and runs a nested loop until it is closed; the windows below
-    // take no input meanwhile but still repaint.
+    // Shows the form and runs a nested loop until it is closed (Close, or a
+    // ModalResult set by a handler); the windows below take no input meanwhile but
+    // still repaint. Returns the ModalResult.
     int ShowModal();
-    // Asks the form to close: OnClose may refuse; closing the main form ends the program.
+    // Asks the form to close: OnClose may refuse with caNone; closing the main form
+    // ends the program.
     void Close();
-    int ModalResult = 0;
+    int ModalResult = mrNone;
 
-    // The control holding the keyboard focus, or null when the form itself holds it.
+    // The button holding the keyboard focus, or null when the form itself holds it.
+    // A button that is hidden loses the focus.
     TBitBtn* ActiveControl = nullptr;
+    // Moves the focus to the next (or previous) visible button that is a tab stop.
+    void SelectNext(bool forward = true);
 
     // Screen position of the client area while shown.
     int Left = 0;
@@ -69,17 +82,42 @@ public:
     const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }
     // Composes the frame from the controls (buttons above the rest) and returns it.
     const TBitmap& Compose();
-    // The topmost visible control under a point of the client area that takes presses.
+    // The topmost visible control under a point of the client area, or null.
     TControl* ControlAt(int x, int y);
     int WindowId = -1;
+
+    // Routes input that reached this form's window.
+    void HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    void HandleKeyDown(std::uint16_t key, TShiftState shift, bool repeat);
+
+protected:
+    // Keys the form takes before its focused button or OnKeyDown (the message
+    // box's Esc); true when taken.
+    virtual bool DialogKey(std::uint16_t /*key*/) { return false; }
 
 private:
     friend class TApplication;
     void Adopt(std::unique_ptr<TComponent> component);
+    void PlaceOnScreen();
+    void DropHiddenFocus();
+    TApplication* const application_;
     std::vector<std::unique_ptr<TComponent>> components_;
     TBitmap frame_;
+    TControl* captured_ = nullptr;  // the control that took the last press, until release
     bool visible_ = false;
     bool modal_ = false;
+};
+
+// The program's standard message box (see ShowMessage).
+class TMessageForm : public TForm {
+public:
+    explicit TMessageForm(const std::string& text);
+    const std::string Text;
+    TBitBtn* OkButton = nullptr;
+
+protected:
+    bool DialogKey(std::uint16_t key) override;
 };
 
 // The primary screen and the application-wide pointer.
@@ -87,7 +125,8 @@ class TScreen {
 public:
     int Width = 0;
     int Height = 0;
-    // The pointer shown over every window of the program, message boxes included.
+    // The pointer shown over every window of the program, message boxes included:
+    // a standard one (crDefault, crHandPoint) or a number entered in Cursors.
     TCursor Cursor = crDefault;
     // Pointers the program enters under a number of its own.
     std::map<TCursor, TCursorImage> Cursors;
@@ -98,10 +137,14 @@ class TApplication {
 public:
     TApplication();
     ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
 
     // Brings up the platform: the back end given, or the one linked into the program.
-    // Fails with one clear line on standard error and exit status 1 when there is no display.
+    // Fails with one clear line on standard error and exit status 1 when there is
+    // no display or no font.
     void Initialize(std::unique_ptr<Backend> backend = nullptr);
+    bool Initialized() const { return backend_ != nullptr; }
 
     // Creates a form; the first one created is the main form. Its OnCreate runs
     // once the form's constructor has made its controls.
@@ -113,37 +156,56 @@ public:
         Register(std::move(owned));
     }
 
-    // Shows the main form and runs the loop until it has closed.
+    // Shows the main form and runs the loop until it has closed, then destroys
+    // the forms in reverse order of creation.
     void Run();
     // Handles what is pending without waiting.
     void ProcessMessages();
-    // Ends the program: destroys the forms in reverse order of creation.
-    void Terminate();
+    // Ends the loops: Run returns once the handler at hand is done.
+    void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }
+    // Destroys the forms in reverse order of creation, each after its OnDestroy.
+    void DestroyForms();
 
     TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
-    Backend& Platform() { return *backend_; }
+    Backend& Platform();
 
-    // Runs a nested loop until `done` says so (used by ShowModal and ShowMessage).
-    template <class Done>
-    void RunModalLoop(Done done)
-    {
-        ++modalDepth_;
-        while (!done() && !terminated_) HandleOne(true);
-        --modalDepth_;
-    }
-    int ModalDepth() const { return modalDepth_; }
+    // Runs a nested loop until `done` says so (ShowModal and ShowMessage).
+    void RunModalLoop(TForm& form, const std::function<bool()>& done);
+    int ModalDepth() const { return int(modal_.size()); }
+    // The innermost modal form (a message box included), or null.
+    TForm* ModalForm() const { return modal_.empty() ? nullptr : modal_.back(); }
+    // Loops that wait for the player: Run and every modal loop inside it.
+    int LoopDepth() const { return loopDepth_; }
 
-    // One turn of the loop: wait for an event or the next timer deadline, handle
-    // it, fire due timers, recompose what changed and show it.
+    // One turn of the loop: wait (or, without `wait`, only look) for an event or
+    // the next timer deadline, handle it, fire the timers that are due.
+    // The loop's work follows every event and every timer event.
     void HandleOne(bool wait);
+    // The loop's work: arms and stops timers, drops the focus of hidden buttons,
+    // recomposes and presents the shown forms, applies Screen->Cursor.
+    void Synchronize();
 
 private:
+    friend class TForm;
     void Register(std::unique_ptr<TForm> form);
+    void Dispatch(const BackendEvent& event);
+    TForm* FormOfWindow(int window) const;
+    // Fires due timers one at a time, the earliest first; false when none was due.
+    bool FireDueTimer();
+    int NextTimeout();
+    void ApplyCursor();
+    std::vector<TTimer*> Timers() const;
+
     std::unique_ptr<Backend> backend_;
     std::vector<std::unique_ptr<TForm>> forms_;
+    std::vector<TForm*> live_;   // every form in existence, message boxes included
+    std::vector<TForm*> modal_;  // innermost last
     bool terminated_ = false;
-    int modalDepth_ = 0;
+    int loopDepth_ = 0;
+    bool cursorApplied_ = false;
+    TCursor appliedCursor_ = crDefault;
+    TCursorImage appliedImage_;
 };
 
 extern TApplication* Application;

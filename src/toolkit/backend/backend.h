@@ -18,6 +18,7 @@ struct BackendEvent {
     TMouseButton button = mbLeft;
     TShiftState shift = 0;
     std::uint16_t key = 0;  // virtual-key code: Esc 27, Enter 13, Space 32, Tab 9, letters by their capital
+    bool repeat = false;    // a key-down that a held key repeats
 };
 
 class Backend {
@@ -38,14 +39,15 @@ public:
     // Shows a composed frame of the window's client size in one piece.
     virtual void Present(int window, const TBitmap& frame) = 0;
 
-    // The pointer over every window of the program.
-    virtual void SetCursor(TCursor standard) = 0;
-    virtual void SetCursor(const TCursorImage& image) = 0;
+    // The pointer over every window of the program: the cursor number the program
+    // chose, with its picture, or null for a standard pointer (crHandPoint...).
+    virtual void SetCursor(TCursor id, const TCursorImage* image) = 0;
 
     // Milliseconds of a monotonic clock.
     virtual std::uint64_t Now() const = 0;
-    // Waits at most timeoutMs (negative: without limit) for an event. False when
-    // the time ran out, or, for a back end driven by tests, when nothing is left to do.
+    // Waits at most timeoutMs (negative: without limit; 0: only looks) for an event.
+    // False when the time ran out, or, for a back end driven by tests, when nothing
+    // is left to do. Pointer motion is not an event: it must not wake the loop.
     virtual bool WaitEvent(BackendEvent& event, int timeoutMs) = 0;
 };
 

@@ -1,0 +1,206 @@
+// The in-memory back end and the handle tests drive it with.
+//
+// A test makes a Session: it puts a fresh Application and Screen on a headless
+// back end with a screen of the size it asks for, and takes them down again at
+// its end (forms destroyed in reverse order, the real random generator back).
+// Everything the player does is injected through the session and handled at
+// once, with the loop's full work after every event (timers armed or stopped,
+// shown forms recomposed, the cursor applied), exactly as the real loop does it.
+// Time stands still unless the test advances it.
+//
+//     headless::Session session(1024, 768);
+//     Application->CreateForm(Form1);
+//     Application->CreateForm(Form2);
+//     session.Start();                            // shows the main form as Run would
+//     session.Click(512, 150);                    // screen pixels, left button
+//     session.AnswerMessages();                   // Enter closes every message box
+//     session.Advance(1000);                      // a 100 ms timer ticks 10 times
+//     session.Key(81);                            // Q
+//     EXPECT_EQ(session.Messages().back(), "...");
+//     TBitmap shot = session.ScreenShot();        // all shown windows at their places
+//     EXPECT_EQ(session.Cursor(), crHandPoint);
+//
+// Modal loops (ShowModal, ShowMessage) and Application->Run() wait for the
+// player; here they ask the session's answerer instead, each time they have
+// nothing left to do. The answerer sees what waits (the message box's text, or
+// the modal form) and answers by injecting keys, clicks or close requests, or by
+// letting time pass with Advance. Events injected from inside the answerer are
+// handled by the loop that asked. A loop that waits with no answerer, or whose
+// answerer does nothing, throws headless::Unanswered (and says so on stderr), so
+// a forgotten box fails the test instead of hanging it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "backend/backend.h"
+#include "forms.h"
+
+namespace headless {
+
+// What a loop of the program waits on.
+struct Waiting {
+    TForm* Form = nullptr;  // the modal form or message box; the main form when Run waits
+    bool Message = false;   // a ShowMessage box
+    bool Modal = false;     // false only when Application->Run() itself waits
+    std::string Text;       // the message box's text (empty for other forms)
+};
+using Answerer = std::function<void(const Waiting&)>;
+
+// Thrown when the program waits for the player and the test does not answer.
+class Unanswered : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// The back end itself: windows are frames in memory, the clock is virtual.
+class HeadlessBackend : public Backend {
+public:
+    HeadlessBackend(int screenWidth, int screenHeight);
+
+    int ScreenWidth() const override { return screenWidth_; }
+    int ScreenHeight() const override { return screenHeight_; }
+    int CreateWindow(int left, int top, int width, int height) override;
+    void DestroyWindow(int window) override;
+    void SetWindowBounds(int window, int left, int top, int width, int height) override;
+    void ShowWindow(int window, bool visible) override;
+    void RaiseWindow(int window) override;
+    void SetWindowIcon(int window, const TBitmap& icon) override;
+    void Present(int window, const TBitmap& frame) override;
+    void SetCursor(TCursor id, const TCursorImage* image) override;
+    std::uint64_t Now() const override { return now_; }
+    bool WaitEvent(BackendEvent& event, int timeoutMs) override;
+
+    struct Window {
+        int Left = 0, Top = 0, Width = 0, Height = 0;
+        bool Visible = false;
+        TBitmap Frame;  // the last frame presented
+        TBitmap Icon;
+        int Presents = 0;
+    };
+    const Window* FindWindow(int window) const;
+    // Shown windows, bottom first.
+    std::vector<int> StackingOrder() const;
+    // The shown window under a screen point, or -1.
+    int WindowAt(int x, int y) const;
+    // The window that has the keyboard: the one raised last among the shown.
+    int KeyboardWindow() const;
+
+    void Inject(const BackendEvent& event) { queue_.push_back(event); }
+    bool Pending() const { return !queue_.empty(); }
+
+    TCursor CursorId() const { return cursorId_; }
+    const std::optional<TCursorImage>& CursorImage() const { return cursorImage_; }
+    int CursorChanges() const { return cursorChanges_; }
+
+    // The time up to which the loop may run on its own (see Session::Advance).
+    std::uint64_t Target() const { return target_; }
+    void SetTarget(std::uint64_t target) { target_ = target; }
+
+    void SetAnswerer(Answerer answerer) { answerer_ = std::move(answerer); }
+    // Texts of every message box shown so far, in order.
+    std::vector<std::string>& Messages() { return messages_; }
+    bool Answering() const { return answering_ > 0; }
+
+private:
+    void AnswerWaitingLoop();
+
+    int screenWidth_;
+    int screenHeight_;
+    std::map<int, Window> windows_;
+    std::vector<int> zOrder_;  // bottom first, every window ever raised or shown
+    int nextWindow_ = 1;
+    std::deque<BackendEvent> queue_;
+    std::uint64_t now_ = 0;
+    std::uint64_t target_ = 0;
+    TCursor cursorId_ = crDefault;
+    std::optional<TCursorImage> cursorImage_;
+    int cursorChanges_ = 0;
+    Answerer answerer_;
+    std::vector<std::string> messages_;
+    int answering_ = 0;
+    int fruitlessAnswers_ = 0;
+    friend class Session;
+};
+
+// A fresh application on a headless screen for the length of one test.
+class Session {
+public:
+    explicit Session(int screenWidth = 1024, int screenHeight = 768);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    HeadlessBackend& Backend() { return *backend_; }
+
+    // Shows the main form as Application->Run() does before it waits, and
+    // handles everything that follows from it.
+    void Start();
+
+    // Mouse, at screen pixels: a press and a release at the same point.
+    void Click(int x, int y, TMouseButton button = mbLeft, TShiftState shift = 0);
+    // Two clicks; the second press carries ssDouble.
+    void DoubleClick(int x, int y, TMouseButton button = mbLeft);
+    void Press(int x, int y, TMouseButton button = mbLeft, TShiftState shift = 0);
+    void Release(int x, int y, TMouseButton button = mbLeft, TShiftState shift = 0);
+    // At a point of a form's client area, or at the middle of a control.
+    void ClickIn(const TForm& form, int x, int y, TMouseButton button = mbLeft);
+    void ClickOn(const TControl& control, TMouseButton button = mbLeft);
+
+    // A key by its virtual-key code (Esc 27, Enter 13, Space 32, Tab 9, letters by
+    // their capital: 'R' is 82). `repeats` more key-downs follow as if held.
+    void Key(std::uint16_t key, int repeats = 0, TShiftState shift = 0);
+
+    // The system asks a form to close (the main form when null), as the window
+    // manager's close button or a session logout would.
+    void CloseRequest(const TForm* form = nullptr);
+
+    // Lets ms milliseconds of virtual time pass: every timer due in that span
+    // fires at its own deadline, one at a time, with the loop's work between.
+    void Advance(std::uint64_t ms);
+    std::uint64_t Now() const { return backend_->Now(); }
+
+    // Who answers the program's waiting loops from now on (null: nobody).
+    void Answer(Answerer answerer);
+    // Answers every message box with a key (Enter unless told), and fails on a
+    // modal form or an idle Run, which need an answer of their own.
+    void AnswerMessages(std::uint16_t key = 13);
+    // Texts of every message box shown in this session, in order.
+    const std::vector<std::string>& Messages() const { return backend_->Messages(); }
+
+    // All shown windows composed at their places on a black screen.
+    TBitmap ScreenShot() const;
+    TColor PixelAt(int x, int y) const;
+    // The frame last presented for a form (empty when it was never shown).
+    TBitmap Frame(const TForm& form) const;
+    bool Shown(const TForm& form) const;
+
+    // The pointer applied to the screen: the cursor number from Screen->Cursor,
+    // and its picture when it is one of the program's own.
+    TCursor Cursor() const { return backend_->CursorId(); }
+    const std::optional<TCursorImage>& CursorImage() const { return backend_->CursorImage(); }
+
+    // Random(n) answers from this list, in order; running out throws.
+    void ScriptRandom(std::vector<int> values);
+
+private:
+    // Handles what is pending and runs the clock to the target; from inside the
+    // answerer it leaves that to the loop that asked.
+    void Settle();
+    void InjectPress(int x, int y, BackendEvent::Kind kind, TMouseButton button, TShiftState shift);
+
+    std::unique_ptr<TApplication> application_;
+    std::unique_ptr<TScreen> screen_;
+    TApplication* previousApplication_;
+    TScreen* previousScreen_;
+    HeadlessBackend* backend_;
+};
+
+}  // namespace headless

@@ -1,0 +1,357 @@
+// The drawing rules on tiny bitmaps written as rows of letters.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+
+namespace {
+
+// Each letter is its own colour; 'W' is white and '.' the destination's own background.
+TColor ColourOf(char c)
+{
+    if (c == 'W') return clWhite;
+    if (c == '.') return MakeColor(1, 2, 3);
+    return MakeColor(c * 3, c * 5, c * 7);
+}
+
+char LetterOf(TColor colour)
+{
+    for (char c : std::string(".ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"))
+        if (ColourOf(c) == colour) return c;
+    return '?';
+}
+
+TBitmap Picture(const std::vector<std::string>& rows)
+{
+    TBitmap bitmap(rows.empty() ? 0 : int(rows[0].size()), int(rows.size()));
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            bitmap.SetPixel(x, y, ColourOf(rows[std::size_t(y)][std::size_t(x)]));
+    return bitmap;
+}
+
+std::vector<std::string> Rows(const TBitmap& bitmap)
+{
+    std::vector<std::string> rows;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        std::string row;
+        for (int x = 0; x < bitmap.Width(); ++x) row += LetterOf(bitmap.Pixel(x, y));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+enum class Key { None, Auto, Fixed };
+
+struct DrawCase {
+    const char* name;
+    std::vector<std::string> source;
+    std::vector<std::string> dest;
+    TRect rect;
+    Key key;
+    char fixedKey;
+    std::vector<std::string> expected;
+};
+
+// Opaque unless `key` says otherwise; a fixed key is given as its letter.
+const DrawCase kDrawCases[] = {
+    {"OwnSize", {"AB", "CD"}, {"...", "..."}, Rect(1, 0, 3, 2), Key::None, 0, {".AB", ".CD"}},
+    {"MirroredLeftToRight", {"ABC", "DEF"}, {"...", "..."}, Rect(3, 0, 0, 2), Key::None, 0, {"CBA", "FED"}},
+    {"UpsideDown", {"AB", "CD"}, {"..", ".."}, Rect(0, 2, 2, 0), Key::None, 0, {"CD", "AB"}},
+    {"MirroredAndUpsideDown", {"AB", "CD"}, {"..", ".."}, Rect(2, 2, 0, 0), Key::None, 0, {"DC", "BA"}},
+    {"MirroredCopyOfTransparentLouse",
+     {"ABK", "KCK"},
+     {"WWW", "WWW"},
+     Rect(3, 0, 0, 2),
+     Key::Auto,
+     0,
+     {"WBA", "WCW"}},
+    {"ClippedAtLeftEdge",
+     {"ABC", "DEF", "GHI"},
+     {"...", "...", "..."},
+     Rect(-1, 0, 2, 3),
+     Key::None,
+     0,
+     {"BC.", "EF.", "HI."}},
+    {"ClippedAtRightEdge",
+     {"ABC", "DEF", "GHI"},
+     {"...", "...", "..."},
+     Rect(1, 0, 4, 3),
+     Key::None,
+     0,
+     {".AB", ".DE", ".GH"}},
+    {"ClippedAtTopEdge",
+     {"ABC", "DEF", "GHI"},
+     {"...", "...", "..."},
+     Rect(0, -2, 3, 1),
+     Key::None,
+     0,
+     {"GHI", "...", "..."}},
+    {"ClippedAtBottomEdge",
+     {"ABC", "DEF", "GHI"},
+     {"...", "...", "..."},
+     Rect(0, 2, 3, 5),
+     Key::None,
+     0,
+     {"...", "...", "ABC"}},
+    {"ClippedMirroredAtLeftEdge", {"ABC"}, {"..."}, Rect(2, 0, -1, 1), Key::None, 0, {"BA."}},
+    {"ClippedOnAllSides",
+     {"ABCD", "EFGH", "IJKL", "MNOP"},
+     {"..", ".."},
+     Rect(-1, -1, 3, 3),
+     Key::None,
+     0,
+     {"FG", "JK"}},
+    {"WhollyOutside", {"AB"}, {"..", ".."}, Rect(2, 0, 4, 1), Key::None, 0, {"..", ".."}},
+    {"StretchedTwiceAsWide", {"AB"}, {"....", "...."}, Rect(0, 0, 4, 1), Key::None, 0, {"AABB", "...."}},
+    {"StretchedTaller",
+     {"AB", "CD"},
+     {"..", "..", "..", ".."},
+     Rect(0, 0, 2, 4),
+     Key::None,
+     0,
+     {"AB", "AB", "CD", "CD"}},
+    {"ShrunkToHalf",
+     {"ABCD", "EFGH", "IJKL", "MNOP"},
+     {"..", ".."},
+     Rect(0, 0, 2, 2),
+     Key::None,
+     0,
+     {"AC", "IK"}},
+    {"ShrunkToThird", {"ABCDEF"}, {"..."}, Rect(0, 0, 2, 1), Key::None, 0, {"AD."}},
+    {"KeyLeftOutAtOwnSize", {"AKB"}, {"..."}, Rect(0, 0, 3, 1), Key::Fixed, 'K', {"A.B"}},
+    {"KeyLeftOutWhenStretched", {"AKBK"}, {"........"}, Rect(0, 0, 8, 1), Key::Fixed, 'K', {"AA..BB.."}},
+    {"KeyLeftOutWhenShrunk", {"AKKB"}, {".."}, Rect(0, 0, 2, 1), Key::Fixed, 'K', {"A."}},
+    {"KeyShrunkPicksOpaquePixel", {"KABK"}, {".."}, Rect(0, 0, 2, 1), Key::Fixed, 'K', {".B"}},
+    {"AutoKeyIsBottomLeftPixel", {"AB", "BC"}, {"..", ".."}, Rect(0, 0, 2, 2), Key::Auto, 0, {"A.", ".C"}},
+    // Under a key each row keeps its own background, so a repeated source row is drawn anew.
+    {"KeyWhenStretchedTallerKeepsEachRowsBackground",
+     {"AK", "KB"},
+     {"12", "34", "56", "78"},
+     Rect(0, 0, 2, 4),
+     Key::Fixed,
+     'K',
+     {"A2", "A4", "5B", "7B"}},
+    {"ZeroWidthDrawsNothing", {"AB"}, {".."}, Rect(1, 0, 1, 1), Key::None, 0, {".."}},
+    {"ZeroHeightDrawsNothing", {"AB"}, {".."}, Rect(0, 1, 2, 1), Key::None, 0, {".."}},
+    // 64-bit edges: a rectangle as wide as the int range has its middle here.
+    {"HugeRectangleDoesNotOverflow",
+     {"AB"},
+     {"....", "...."},
+     Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX),
+     Key::None,
+     0,
+     {"BBBB", "BBBB"}},
+};
+
+class DrawingRules : public testing::TestWithParam<DrawCase> {};
+
+TEST_P(DrawingRules, DrawsTheExpectedPixels)
+{
+    const DrawCase& c = GetParam();
+    TBitmap source = Picture(c.source);
+    TBitmap dest = Picture(c.dest);
+    if (c.key != Key::None) source.Transparent = true;
+    if (c.key == Key::Fixed) source.SetTransparentColor(ColourOf(c.fixedKey));
+
+    dest.Canvas()->StretchDraw(c.rect, &source);
+
+    EXPECT_EQ(Rows(dest), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DrawingRules, testing::ValuesIn(kDrawCases),
+                         [](const testing::TestParamInfo<DrawCase>& info) { return info.param.name; });
+
+TEST(MirroredCopy, ItsOwnKeyIsWhiteSoOnlyTheFigureIsDrawn)
+{
+    TBitmap louse = Picture({"ABK", "KCK"});
+    louse.Transparent = true;
+    TBitmap copy(3, 2);
+    copy.Canvas()->StretchDraw(Rect(3, 0, 0, 2), &louse);
+    copy.Transparent = true;
+    ASSERT_EQ(Rows(copy), (std::vector<std::string>{"WBA", "WCW"}));
+    EXPECT_EQ(copy.TransparentColor(), clWhite);
+
+    TBitmap field = Picture({"....", "...."});
+    field.Canvas()->Draw(1, 0, &copy);
+    EXPECT_EQ(Rows(field), (std::vector<std::string>{"..BA", "..C."}));
+}
+
+// A white pixel inside the figure: drawn by the louse, left out by its mirrored copy.
+TEST(MirroredCopy, WhiteInsideTheFigureIsDrawnOnlyFacingRight)
+{
+    TBitmap louse = Picture({"AWK", "KKK"});
+    louse.Transparent = true;
+    TBitmap copy(3, 2);
+    copy.Canvas()->StretchDraw(Rect(3, 0, 0, 2), &louse);
+    copy.Transparent = true;
+
+    TBitmap right = Picture({"...", "..."});
+    right.Canvas()->Draw(0, 0, &louse);
+    TBitmap left = Picture({"...", "..."});
+    left.Canvas()->Draw(0, 0, &copy);
+    EXPECT_EQ(Rows(right), (std::vector<std::string>{"AW.", "..."}));
+    EXPECT_EQ(Rows(left), (std::vector<std::string>{"..A", "..."}));
+}
+
+// A louse at X = -10 painted 30 wide from a 60-pixel picture (scale 1/2).
+TEST(Clipping, LouseBeyondTheLeftEdgeShowsTheRightTwoThirds)
+{
+    TBitmap louse(60, 2);
+    for (int x = 0; x < 60; ++x) {
+        louse.SetPixel(x, 0, MakeColor(0, 0, x + 1));
+        louse.SetPixel(x, 1, MakeColor(0, 0, x + 1));
+    }
+    TBitmap field(40, 3);
+    field.Canvas()->Brush.Color = clBlack;
+    field.Canvas()->FillRect(Rect(0, 0, 40, 3));
+
+    field.Canvas()->StretchDraw(Rect(-10, 0, 20, 1), &louse);
+
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(field.Pixel(x, 0), MakeColor(0, 0, 2 * (x + 10) + 1)) << "column " << x;
+    for (int x = 20; x < 40; ++x) EXPECT_EQ(field.Pixel(x, 0), clBlack) << "column " << x;
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(field.Pixel(x, 1), clBlack) << "column " << x;
+}
+
+// The game rounds a louse's painted size half to even (25 at 1/2 is 12, 27 is 14;
+// 31 at 1/3 is 10, 32 is 11); the blit must cover exactly the rectangle it is given.
+struct ScaleCase {
+    int size;
+    int painted;
+};
+
+class Scaling : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(Scaling, FillsExactlyTheGivenRectangleFromSourcePixelsInOrder)
+{
+    const auto [size, painted] = GetParam();
+    TBitmap louse(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) louse.SetPixel(x, y, MakeColor(x + 1, y + 1, 0));
+    TBitmap field(size + 2, size + 2);
+    field.Canvas()->Brush.Color = clBlack;
+    field.Canvas()->FillRect(Rect(0, 0, field.Width(), field.Height()));
+
+    field.Canvas()->StretchDraw(Rect(1, 1, 1 + painted, 1 + painted), &louse);
+
+    int previousX = -1, previousY = -1;
+    for (int y = 0; y < field.Height(); ++y) {
+        for (int x = 0; x < field.Width(); ++x) {
+            const bool inside = x >= 1 && x < 1 + painted && y >= 1 && y < 1 + painted;
+            const TColor c = field.Pixel(x, y);
+            ASSERT_EQ(c != clBlack, inside) << "at " << x << ", " << y;
+        }
+    }
+    // Along each axis: starts at the first source pixel, never goes back, drops
+    // pixels evenly, and ends within the last step of the picture.
+    const int step = (size + painted - 1) / painted;
+    for (int i = 0; i < painted; ++i) {
+        const int sx = RedOf(field.Pixel(1 + i, 1)) - 1;
+        const int sy = GreenOf(field.Pixel(1, 1 + i)) - 1;
+        if (i == 0) {
+            EXPECT_EQ(sx, 0);
+            EXPECT_EQ(sy, 0);
+        } else {
+            EXPECT_GT(sx, previousX);
+            EXPECT_LE(sx - previousX, step);
+            EXPECT_GT(sy, previousY);
+        }
+        previousX = sx;
+        previousY = sy;
+    }
+    EXPECT_GE(previousX, size - step);
+    EXPECT_LT(previousX, size);
+}
+
+INSTANTIATE_TEST_SUITE_P(HalfAndThird, Scaling,
+                         testing::Values(ScaleCase{25, 12}, ScaleCase{27, 14}, ScaleCase{31, 10},
+                                         ScaleCase{32, 11}),
+                         [](const testing::TestParamInfo<ScaleCase>& info) {
+                             return std::to_string(info.param.size) + "To" +
+                                    std::to_string(info.param.painted);
+                         });
+
+TEST(KeyColour, AutomaticKeyIsReadAtTheTimeOfDrawing)
+{
+    TBitmap louse = Picture({"AB", "KB"});
+    louse.Transparent = true;
+    EXPECT_EQ(louse.TransparentColor(), ColourOf('K'));
+    louse.SetPixel(0, 1, ColourOf('B'));
+
+    TBitmap field = Picture({"..", ".."});
+    field.Canvas()->Draw(0, 0, &louse);
+    EXPECT_EQ(Rows(field), (std::vector<std::string>{"A.", ".."}));
+}
+
+TEST(KeyColour, OnlyTheExactColourIsLeftOut)
+{
+    TBitmap panel(3, 1);
+    panel.SetPixel(0, 0, MakeColor(0, 0, 255));
+    panel.SetPixel(1, 0, MakeColor(0, 0, 254));
+    panel.SetPixel(2, 0, MakeColor(1, 0, 255));
+    panel.Transparent = true;
+    panel.SetTransparentColor(clBlue);
+    TBitmap strip(3, 1);
+    strip.Canvas()->Draw(0, 0, &panel);
+    EXPECT_EQ(strip.Pixel(0, 0), clWhite);
+    EXPECT_EQ(strip.Pixel(1, 0), MakeColor(0, 0, 254));
+    EXPECT_EQ(strip.Pixel(2, 0), MakeColor(1, 0, 255));
+}
+
+TEST(AbsentPictures, DrawNothing)
+{
+    TBitmap field = Picture({"..", ".."});
+    TBitmap empty;
+    TJPEGImage notLoaded;
+    field.Canvas()->StretchDraw(Rect(0, 0, 2, 2), nullptr);
+    field.Canvas()->StretchDraw(Rect(0, 0, 2, 2), &empty);
+    field.Canvas()->StretchDraw(Rect(0, 0, 2, 2), &notLoaded);
+    field.Canvas()->Draw(0, 0, nullptr);
+    field.Canvas()->Draw(0, 0, &empty);
+    EXPECT_EQ(Rows(field), (std::vector<std::string>{"..", ".."}));
+}
+
+TEST(AbsentPictures, CanvasWithoutABitmapDrawsNothing)
+{
+    TBitmap louse = Picture({"AB"});
+    TCanvas canvas([] { return static_cast<TBitmap*>(nullptr); });
+    canvas.StretchDraw(Rect(0, 0, 2, 1), &louse);
+    canvas.Draw(0, 0, &louse);
+    canvas.FillRect(Rect(0, 0, 2, 1));
+    EXPECT_EQ(Rows(louse), (std::vector<std::string>{"AB"}));
+}
+
+TEST(Draw, PlacesThePictureAtItsOwnSizeAndClips)
+{
+    TBitmap bullet = Picture({"AB", "CD"});
+    TBitmap strip = Picture({"...", "..."});
+    strip.Canvas()->Draw(2, 1, &bullet);
+    EXPECT_EQ(Rows(strip), (std::vector<std::string>{"...", "..A"}));
+    strip.Canvas()->Draw(INT_MAX - 1, INT_MAX - 1, &bullet);
+    strip.Canvas()->Draw(INT_MIN, INT_MIN, &bullet);
+    EXPECT_EQ(Rows(strip), (std::vector<std::string>{"...", "..A"}));
+}
+
+TEST(Draw, OntoItselfReadsThePictureAsItWasBefore)
+{
+    TBitmap picture = Picture({"ABC"});
+    picture.Canvas()->StretchDraw(Rect(3, 0, 0, 1), &picture);
+    EXPECT_EQ(Rows(picture), (std::vector<std::string>{"CBA"}));
+}
+
+TEST(FillRect, FillsTheClippedRectangleWithTheBrushColour)
+{
+    TBitmap field = Picture({"....", "....", "...."});
+    field.Canvas()->Brush.Color = ColourOf('A');
+    field.Canvas()->FillRect(Rect(2, -5, 100, 2));
+    field.Canvas()->Brush.Color = ColourOf('B');
+    field.Canvas()->FillRect(Rect(INT_MIN, 2, 1, INT_MAX));
+    field.Canvas()->FillRect(Rect(3, 0, 1, 1));  // right before left: empty
+    EXPECT_EQ(Rows(field), (std::vector<std::string>{"..AA", "..AA", "B..."}));
+}
+
+}  // namespace

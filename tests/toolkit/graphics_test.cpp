@@ -1,0 +1,622 @@
+// Bitmaps and the picture loaders, on files the tests write themselves.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "canvas.h"
+#include "graphics.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+class TempDir : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = "lice-pictures-" + std::to_string(::getpid()) + "-" + info->test_suite_name() +
+                           "-" + info->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        dir_ = fs::temp_directory_path() / name;
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Write(const std::string& name, const Bytes& bytes) const
+    {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path.string();
+    }
+    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+};
+
+// ---------------------------------------------------------------------------
+// TBitmap
+
+TEST(Bitmap, IsMadeWhiteAtItsSize)
+{
+    TBitmap bitmap(3, 2);
+    EXPECT_EQ(bitmap.Width(), 3);
+    EXPECT_EQ(bitmap.Height(), 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(bitmap.Pixel(x, y), clWhite);
+
+    bitmap.SetPixel(1, 1, clRed);
+    bitmap.SetSize(4, 1);
+    EXPECT_EQ(bitmap.Width(), 4);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(bitmap.Pixel(x, 0), clWhite);
+}
+
+TEST(Bitmap, EmptyBitmapHasNoPixelsToDraw)
+{
+    TBitmap none;
+    TBitmap negative(-3, 5);
+    EXPECT_TRUE(none.Empty());
+    EXPECT_TRUE(negative.Empty());
+    EXPECT_EQ(negative.Width(), 0);
+    EXPECT_EQ(none.Pixels(), nullptr);
+    EXPECT_EQ(negative.Pixels(), nullptr);
+}
+
+TEST(Bitmap, CopyHasItsOwnPixelsAndItsOwnCanvas)
+{
+    TBitmap original(2, 1);
+    original.Transparent = true;
+    original.SetTransparentColor(clBlue);
+    TCanvas* originalCanvas = original.Canvas();
+    TBitmap copy(original);
+    copy.Canvas()->Brush.Color = clRed;
+    copy.Canvas()->FillRect(Rect(0, 0, 2, 1));
+    EXPECT_NE(copy.Canvas(), originalCanvas);
+    EXPECT_EQ(original.Pixel(0, 0), clWhite);
+    EXPECT_EQ(copy.Pixel(0, 0), clRed);
+    EXPECT_TRUE(copy.Transparent);
+    EXPECT_EQ(copy.TransparentColor(), clBlue);
+
+    TBitmap assigned;
+    assigned = copy;
+    assigned.Canvas()->Brush.Color = clBlack;
+    assigned.Canvas()->FillRect(Rect(0, 0, 1, 1));
+    EXPECT_EQ(copy.Pixel(0, 0), clRed);
+    EXPECT_EQ(assigned.Pixel(0, 0), clBlack);
+    EXPECT_EQ(assigned.Pixel(1, 0), clRed);
+}
+
+TEST(Bitmap, KeyColourIsTheBottomLeftPixelUntilOneIsSet)
+{
+    TBitmap bitmap(2, 2);
+    bitmap.SetPixel(0, 1, clRed);
+    EXPECT_EQ(bitmap.TransparentColor(), clRed);
+    bitmap.SetPixel(0, 1, clBlue);
+    EXPECT_EQ(bitmap.TransparentColor(), clBlue);
+    bitmap.SetTransparentColor(clWhite);
+    EXPECT_EQ(bitmap.TransparentMode, TTransparentMode::Fixed);
+    EXPECT_EQ(bitmap.TransparentColor(), clWhite);
+}
+
+// ---------------------------------------------------------------------------
+// BMP
+
+void PutLE16(Bytes& b, std::uint32_t v)
+{
+    b.push_back(std::uint8_t(v));
+    b.push_back(std::uint8_t(v >> 8));
+}
+void PutLE32(Bytes& b, std::uint32_t v)
+{
+    PutLE16(b, v & 0xFFFF);
+    PutLE16(b, v >> 16);
+}
+
+using Grid = std::vector<std::vector<TColor>>;  // top row first
+
+// A BMP with a 40-byte header, written by hand so that every depth and both
+// row orders can be made. Depths up to 8 bits get a palette of the grid's colours.
+Bytes MakeBmp(const Grid& grid, int bitsPerPixel, bool topDown)
+{
+    const int width = int(grid[0].size());
+    const int height = int(grid.size());
+    std::vector<TColor> palette;
+    if (bitsPerPixel <= 8) {
+        for (const auto& row : grid)
+            for (TColor c : row)
+                if (std::find(palette.begin(), palette.end(), c) == palette.end()) palette.push_back(c);
+    }
+    const auto indexOf = [&](TColor c) {
+        return std::uint32_t(std::find(palette.begin(), palette.end(), c) - palette.begin());
+    };
+    const std::uint32_t rowBytes = (std::uint32_t(width * bitsPerPixel) + 31) / 32 * 4;
+    const std::uint32_t offset = 14 + 40 + std::uint32_t(palette.size()) * 4;
+
+    Bytes b{'B', 'M'};
+    PutLE32(b, offset + rowBytes * std::uint32_t(height));
+    PutLE32(b, 0);
+    PutLE32(b, offset);
+    PutLE32(b, 40);
+    PutLE32(b, std::uint32_t(width));
+    PutLE32(b, std::uint32_t(topDown ? -height : height));
+    PutLE16(b, 1);
+    PutLE16(b, std::uint32_t(bitsPerPixel));
+    PutLE32(b, 0);  // no compression
+    PutLE32(b, rowBytes * std::uint32_t(height));
+    PutLE32(b, 2835);
+    PutLE32(b, 2835);
+    PutLE32(b, std::uint32_t(palette.size()));
+    PutLE32(b, 0);
+    for (TColor c : palette) {
+        b.push_back(std::uint8_t(BlueOf(c)));
+        b.push_back(std::uint8_t(GreenOf(c)));
+        b.push_back(std::uint8_t(RedOf(c)));
+        b.push_back(0);
+    }
+    for (int i = 0; i < height; ++i) {
+        const auto& row = grid[std::size_t(topDown ? i : height - 1 - i)];
+        Bytes out(rowBytes, 0);
+        for (int x = 0; x < width; ++x) {
+            const TColor c = row[std::size_t(x)];
+            switch (bitsPerPixel) {
+                case 1:
+                    out[std::size_t(x / 8)] |= std::uint8_t(indexOf(c) << (7 - x % 8));
+                    break;
+                case 4:
+                    out[std::size_t(x / 2)] |= std::uint8_t(indexOf(c) << (x % 2 ? 0 : 4));
+                    break;
+                case 8:
+                    out[std::size_t(x)] = std::uint8_t(indexOf(c));
+                    break;
+                case 16: {
+                    const std::uint32_t v = std::uint32_t(RedOf(c) >> 3) << 10 |
+                                            std::uint32_t(GreenOf(c) >> 3) << 5 |
+                                            std::uint32_t(BlueOf(c) >> 3);
+                    out[std::size_t(2 * x)] = std::uint8_t(v);
+                    out[std::size_t(2 * x + 1)] = std::uint8_t(v >> 8);
+                    break;
+                }
+                default: {
+                    const std::size_t at = std::size_t(x * bitsPerPixel / 8);
+                    out[at] = std::uint8_t(BlueOf(c));
+                    out[at + 1] = std::uint8_t(GreenOf(c));
+                    out[at + 2] = std::uint8_t(RedOf(c));
+                }
+            }
+        }
+        b.insert(b.end(), out.begin(), out.end());
+    }
+    return b;
+}
+
+// 5 wide so that every depth pads its rows.
+Grid TestGrid(int bitsPerPixel)
+{
+    const std::vector<TColor> colours =
+        bitsPerPixel == 1 ? std::vector<TColor>{MakeColor(0x12, 0x34, 0x56), MakeColor(0xFF, 0x84, 0x00)}
+                          : std::vector<TColor>{clRed, MakeColor(0x00, 0xFF, 0xFF), clWhite, clBlack};
+    Grid grid(3, std::vector<TColor>(5));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            grid[std::size_t(y)][std::size_t(x)] = colours[std::size_t(x + 3 * y) % colours.size()];
+    // 16 bits keep 5 per channel; full and empty channels are the only ones every reader maps back exactly.
+    if (bitsPerPixel != 1 && bitsPerPixel != 16) grid[2][4] = MakeColor(0x12, 0x34, 0x56);
+    return grid;
+}
+
+Grid PixelsOf(const TBitmap& bitmap)
+{
+    Grid grid(std::size_t(bitmap.Height()), std::vector<TColor>(std::size_t(bitmap.Width())));
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x) grid[std::size_t(y)][std::size_t(x)] = bitmap.Pixel(x, y);
+    return grid;
+}
+
+struct BmpCase {
+    int bitsPerPixel;
+    bool topDown;
+};
+
+class BmpDepths : public TempDir, public testing::WithParamInterface<BmpCase> {};
+
+TEST_P(BmpDepths, LoadsEveryPixelTopRowFirst)
+{
+    const auto [bitsPerPixel, topDown] = GetParam();
+    const Grid grid = TestGrid(bitsPerPixel);
+    const std::string path = Write("picture.bmp", MakeBmp(grid, bitsPerPixel, topDown));
+
+    TBitmap bitmap;
+    bitmap.LoadFromFile(path);
+
+    EXPECT_EQ(bitmap.Width(), 5);
+    EXPECT_EQ(bitmap.Height(), 3);
+    EXPECT_EQ(PixelsOf(bitmap), grid);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllDepths, BmpDepths,
+                         testing::Values(BmpCase{1, false}, BmpCase{1, true}, BmpCase{4, false},
+                                         BmpCase{4, true}, BmpCase{8, false}, BmpCase{8, true},
+                                         BmpCase{16, false}, BmpCase{16, true}, BmpCase{24, false},
+                                         BmpCase{24, true}, BmpCase{32, false}, BmpCase{32, true}),
+                         [](const testing::TestParamInfo<BmpCase>& info) {
+                             return std::to_string(info.param.bitsPerPixel) + "Bits" +
+                                    (info.param.topDown ? "TopDown" : "BottomUp");
+                         });
+
+class BmpFiles : public TempDir {};
+
+TEST_F(BmpFiles, FileWrittenBySdlLoads)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_XRGB8888);
+    ASSERT_NE(surface, nullptr);
+    const std::uint32_t pixels[6] = {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0, 0x000001};
+    for (int y = 0; y < 2; ++y)
+        std::memcpy(static_cast<unsigned char*>(surface->pixels) + y * surface->pitch, pixels + 3 * y, 12);
+    const std::string path = PathOf("sdl.bmp");
+    ASSERT_EQ(SDL_SaveBMP(surface, path.c_str()), 0);
+    SDL_FreeSurface(surface);
+
+    TBitmap bitmap;
+    bitmap.LoadFromFile(path);
+    ASSERT_EQ(bitmap.Width(), 3);
+    ASSERT_EQ(bitmap.Height(), 2);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(bitmap.Pixel(i % 3, i / 3), pixels[i]);
+}
+
+struct BadFile {
+    const char* name;
+    Bytes (*make)();
+    const char* reasonMentions;
+};
+
+Bytes Good24()
+{
+    return MakeBmp(TestGrid(24), 24, false);
+}
+
+Bytes Prefix(const Bytes& b, std::size_t n)
+{
+    return Bytes(b.begin(), b.begin() + std::ptrdiff_t(n));
+}
+
+Bytes WithLE32(Bytes b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+    return b;
+}
+
+const BadFile kBadFiles[] = {
+    {"Empty", [] { return Bytes{}; }, "empty"},
+    {"OneByte", [] { return Bytes{'B'}; }, "not a BMP"},
+    {"HeaderCutShort", [] { return Prefix(Good24(), 30); }, "truncated"},
+    {"PixelsCutShort", [] { return Prefix(Good24(), Good24().size() - 7); }, "truncated"},
+    {"PixelOffsetBeyondTheEnd", [] { return WithLE32(Good24(), 10, 100000); }, "pixel data"},
+    {"TextFile", [] { return Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'l', 'i', 'c', 'e', '\n'}; }, "not a BMP"},
+    {"PngSignature", [] { return Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}; },
+     "not a BMP"},
+    {"BillionRows", [] { return WithLE32(Good24(), 22, 1000000000); }, "more than 16384"},
+    {"BillionRowsTopDown", [] { return WithLE32(Good24(), 22, std::uint32_t(-1000000000)); },
+     "more than 16384"},
+    {"MostNegativeHeight", [] { return WithLE32(Good24(), 22, 0x80000000u); }, "more than 16384"},
+    {"TooWide", [] { return WithLE32(Good24(), 18, 16385); }, "more than 16384"},
+    // Within the limits but far more pixels than the file holds.
+    {"LargestSizeInATinyFile", [] { return WithLE32(WithLE32(Good24(), 18, 16384), 22, 16384); },
+     "truncated"},
+    {"ZeroWidth", [] { return WithLE32(Good24(), 18, 0); }, "no pixels"},
+    {"DepthOf7Bits", [] { return WithLE32(Good24(), 28, 7); }, "depth"},
+    {"PaletteLargerThanDepth", [] { return WithLE32(MakeBmp(TestGrid(4), 4, false), 46, 1000); }, "palette"},
+    {"JpegCompressed", [] { return WithLE32(Good24(), 30, 4); }, "compression"},
+};
+
+class BmpRefused : public TempDir, public testing::WithParamInterface<BadFile> {};
+
+// SDL's allocations while a bad file is refused: the largest must stay small.
+std::size_t gLargestSdlAllocation = 0;
+SDL_malloc_func gRealMalloc;
+SDL_calloc_func gRealCalloc;
+SDL_realloc_func gRealRealloc;
+SDL_free_func gRealFree;
+
+void* CountingMalloc(size_t n)
+{
+    gLargestSdlAllocation = std::max(gLargestSdlAllocation, n);
+    return gRealMalloc(n);
+}
+void* CountingCalloc(size_t count, size_t n)
+{
+    gLargestSdlAllocation = std::max(gLargestSdlAllocation, count * n);
+    return gRealCalloc(count, n);
+}
+void* CountingRealloc(void* p, size_t n)
+{
+    gLargestSdlAllocation = std::max(gLargestSdlAllocation, n);
+    return gRealRealloc(p, n);
+}
+
+TEST_P(BmpRefused, WithTheLoadErrorNamingTheFileBeforeSdlAllocatesThePicture)
+{
+    const BadFile& bad = GetParam();
+    const std::string path = Write("bad.bmp", bad.make());
+    TBitmap bitmap(2, 2);
+    bitmap.SetPixel(0, 0, clRed);
+
+    SDL_GetMemoryFunctions(&gRealMalloc, &gRealCalloc, &gRealRealloc, &gRealFree);
+    SDL_SetMemoryFunctions(CountingMalloc, CountingCalloc, CountingRealloc, gRealFree);
+    gLargestSdlAllocation = 0;
+    try {
+        bitmap.LoadFromFile(path);
+        ADD_FAILURE() << "loaded";
+    } catch (const ELoadError& e) {
+        EXPECT_EQ(e.FileName(), path);
+        EXPECT_NE(e.Reason().find(bad.reasonMentions), std::string::npos) << e.Reason();
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+    }
+    SDL_SetMemoryFunctions(gRealMalloc, gRealCalloc, gRealRealloc, gRealFree);
+
+    EXPECT_LT(gLargestSdlAllocation, 64u * 1024u);
+    // A failed load leaves the picture as it was.
+    EXPECT_EQ(bitmap.Width(), 2);
+    EXPECT_EQ(bitmap.Pixel(0, 0), clRed);
+}
+
+INSTANTIATE_TEST_SUITE_P(BadFiles, BmpRefused, testing::ValuesIn(kBadFiles),
+                         [](const testing::TestParamInfo<BadFile>& info) { return info.param.name; });
+
+TEST_F(BmpFiles, MissingFileAndFolderAreRefusedWithTheirNames)
+{
+    TBitmap bitmap;
+    for (const std::string& path : {PathOf("vos_ne.bmp"), dir_.string()}) {
+        try {
+            bitmap.LoadFromFile(path);
+            ADD_FAILURE() << "loaded " << path;
+        } catch (const ELoadError& e) {
+            EXPECT_EQ(e.FileName(), path);
+            EXPECT_FALSE(e.Reason().empty());
+        }
+    }
+}
+
+TEST(BmpResources, UnknownResourceIsRefusedWithItsName)
+{
+    TBitmap bitmap;
+    try {
+        bitmap.LoadFromResourceName("NO_SUCH_PICTURE");
+        ADD_FAILURE() << "loaded";
+    } catch (const ELoadError& e) {
+        EXPECT_EQ(e.FileName(), "NO_SUCH_PICTURE");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// JPEG
+
+enum class JpegKind { Colour, Grey, Progressive };
+
+// A real JPEG made with libjpeg: left half red, right half blue (or all grey).
+Bytes MakeJpeg(int width, int height, JpegKind kind = JpegKind::Colour)
+{
+    const bool grey = kind == JpegKind::Grey;
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    if (kind == JpegKind::Progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(std::size_t(width * info.input_components));
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < width; ++x) {
+            if (grey) {
+                row[std::size_t(x)] = 0x80;
+            } else {
+                const bool left = x < width / 2;
+                row[std::size_t(3 * x)] = left ? 255 : 0;
+                row[std::size_t(3 * x + 1)] = 0;
+                row[std::size_t(3 * x + 2)] = left ? 0 : 255;
+            }
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
+// Where the scan header (SOS) with the given number, from 0, starts; 0 if there is none.
+std::size_t ScanHeader(const Bytes& jpeg, int number)
+{
+    for (std::size_t i = 2; i + 3 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA && number-- == 0) return i;
+    }
+    return 0;
+}
+
+// Where the entropy-coded data of the first scan starts.
+std::size_t ScanDataStart(const Bytes& jpeg)
+{
+    const std::size_t at = ScanHeader(jpeg, 0);
+    return at == 0 ? 0 : at + 2 + (std::size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+}
+
+void ExpectNear(TColor actual, TColor expected, int tolerance)
+{
+    EXPECT_NEAR(RedOf(actual), RedOf(expected), tolerance) << std::hex << actual;
+    EXPECT_NEAR(GreenOf(actual), GreenOf(expected), tolerance) << std::hex << actual;
+    EXPECT_NEAR(BlueOf(actual), BlueOf(expected), tolerance) << std::hex << actual;
+}
+
+class JpegFiles : public TempDir {};
+
+TEST_F(JpegFiles, HeaderIsReadAtLoadAndTheImageDecodedAtTheFirstDrawingOnly)
+{
+    const std::string path = Write("hair.jpg", MakeJpeg(64, 48));
+    TJPEGImage hair;
+    hair.LoadFromFile(path);
+    EXPECT_EQ(hair.Width(), 64);
+    EXPECT_EQ(hair.Height(), 48);
+    EXPECT_FALSE(hair.Decoded());
+
+    TBitmap field(32, 24);
+    field.Canvas()->StretchDraw(Rect(0, 0, 32, 24), &hair);
+    ASSERT_TRUE(hair.Decoded());
+    ExpectNear(field.Pixel(2, 2), clRed, 8);
+    ExpectNear(field.Pixel(29, 21), clBlue, 8);
+
+    // Later drawings scale the picture decoded the first time.
+    const TBitmap* decoded = hair.Pixels();
+    field.Canvas()->Draw(-40, 0, &hair);
+    EXPECT_EQ(hair.Pixels(), decoded);
+    ExpectNear(field.Pixel(0, 0), clBlue, 8);
+}
+
+TEST_F(JpegFiles, GreyJpegDrawsGrey)
+{
+    TJPEGImage picture;
+    picture.LoadFromFile(Write("grey.jpg", MakeJpeg(16, 16, JpegKind::Grey)));
+    TBitmap field(16, 16);
+    field.Canvas()->Draw(0, 0, &picture);
+    ExpectNear(field.Pixel(5, 5), MakeColor(0x80, 0x80, 0x80), 2);
+}
+
+struct Damage {
+    const char* name;
+    void (*apply)(Bytes& jpeg, std::size_t scanStart);
+    JpegKind kind = JpegKind::Colour;
+};
+
+const Damage kDamages[] = {
+    {"CutInTheMiddleOfTheData", [](Bytes& j, std::size_t s) { j.resize(s + (j.size() - s) / 2); }},
+    {"DataZeroed", [](Bytes& j, std::size_t s) { std::fill(j.begin() + std::ptrdiff_t(s), j.end() - 2, 0); }},
+    {"DataScrambled",
+     [](Bytes& j, std::size_t s) {
+         std::uint32_t state = 12345;
+         for (std::size_t i = s + (j.size() - s) / 3; i < j.size() - 2; ++i) {
+             state = state * 1103515245u + 12345u;
+             j[i] = std::uint8_t(state >> 16);
+         }
+     }},
+    // A table marker with a nonsense length inside the data: libjpeg gives up part way.
+    {"BrokenTableInTheData",
+     [](Bytes& j, std::size_t s) {
+         const std::size_t at = s + (j.size() - s) / 2;
+         const Bytes table{0xFF, 0xC4, 0x00, 0x05, 0x7F, 0xFF, 0xFF};
+         std::copy(table.begin(), table.end(), j.begin() + std::ptrdiff_t(at));
+     }},
+    {"EverythingAfterTheScanHeaderMissing", [](Bytes& j, std::size_t s) { j.resize(s); }},
+    // libjpeg reads every scan of a progressive file before the first row comes
+    // out, and a scan header of the wrong length is a fatal error there.
+    {"ProgressiveWithABrokenSecondScanHeader",
+     [](Bytes& j, std::size_t) {
+         const std::size_t at = ScanHeader(j, 1);
+         ASSERT_GT(at, 0u);
+         j[at + 2] = 0;
+         j[at + 3] = 2;
+     },
+     JpegKind::Progressive},
+};
+
+class DamagedJpeg : public TempDir, public testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedJpeg, LoadsAndDrawsWhatWasRecoveredWithoutCrashing)
+{
+    Bytes jpeg = MakeJpeg(64, 48, GetParam().kind);
+    const std::size_t scanStart = ScanDataStart(jpeg);
+    ASSERT_GT(scanStart, 0u);
+    GetParam().apply(jpeg, scanStart);
+    if (HasFatalFailure()) return;
+    TJPEGImage hair;
+    hair.LoadFromFile(Write("hair.jpg", jpeg));
+    ASSERT_EQ(hair.Width(), 64);
+    EXPECT_FALSE(hair.Decoded());
+
+    const TColor untouched = MakeColor(1, 2, 3);
+    TBitmap field(64, 48);
+    field.Canvas()->Brush.Color = untouched;
+    field.Canvas()->FillRect(Rect(0, 0, 64, 48));
+    field.Canvas()->StretchDraw(Rect(0, 0, 64, 48), &hair);
+
+    EXPECT_TRUE(hair.Decoded());
+    int covered = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) covered += field.Pixel(x, y) != untouched;
+    EXPECT_EQ(covered, 64 * 48) << "the picture fills its rectangle";
+}
+
+TEST_F(JpegFiles, DataCutShortStillShowsTheTopRows)
+{
+    Bytes jpeg = MakeJpeg(64, 48);
+    const std::size_t scanStart = ScanDataStart(jpeg);
+    jpeg.resize(scanStart + (jpeg.size() - scanStart) / 2);
+    TJPEGImage hair;
+    hair.LoadFromFile(Write("hair.jpg", jpeg));
+    TBitmap field(64, 48);
+    field.Canvas()->Draw(0, 0, &hair);
+    ExpectNear(field.Pixel(0, 0), clRed, 8);
+    ExpectNear(field.Pixel(63, 0), clBlue, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedJpeg, testing::ValuesIn(kDamages),
+                         [](const testing::TestParamInfo<Damage>& info) { return info.param.name; });
+
+TEST_F(JpegFiles, FilesWithoutAReadableHeaderAreRefusedWithTheirNames)
+{
+    const Bytes good = MakeJpeg(64, 48);
+    Bytes huge = good;
+    // The frame header (SOF0) holds the height and then the width, big-endian.
+    for (std::size_t i = 2; i + 8 < huge.size(); ++i) {
+        if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+            huge[i + 5] = 20000 >> 8;
+            huge[i + 6] = 20000 & 0xFF;
+            huge[i + 7] = 20000 >> 8;
+            huge[i + 8] = 20000 & 0xFF;
+            break;
+        }
+    }
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {Write("empty.jpg", {}), "empty"},
+        {Write("text.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'}), "header"},
+        {Write("bmp.jpg", Good24()), "header"},
+        {Write("cut.jpg", Bytes(good.begin(), good.begin() + 100)), "header"},
+        {Write("huge.jpg", huge), "more than 16384"},
+        {PathOf("missing.jpg"), "does not exist"},
+    };
+    for (const auto& [path, mentions] : files) {
+        TJPEGImage hair;
+        try {
+            hair.LoadFromFile(path);
+            ADD_FAILURE() << "loaded " << path;
+        } catch (const ELoadError& e) {
+            EXPECT_EQ(e.FileName(), path);
+            EXPECT_NE(e.Reason().find(mentions), std::string::npos) << path << ": " << e.Reason();
+        }
+        EXPECT_TRUE(hair.Empty());
+    }
+}
+
+}  // namespace

@@ -1,2 +1,0 @@
-#include "resources.h"
-const TResource* FindResource(const std::string&) { return nullptr; }

@@ -1,0 +1,279 @@
+// The two lice and the explosion that replaces a louse that was hit.
+#include <vector>
+
+#include "pictures.h"
+
+namespace {
+
+// Fringe pixels are mixed with the hair's usual colour, which lies behind them in
+// the game; half-covered pixels and fainter ones are left to the key colour.
+constexpr Color kHairMatte{58, 38, 24};
+constexpr float kFringe = 0.42f;
+
+constexpr int kLouseWidth = 112;
+constexpr int kLouseHeight = 80;
+
+struct LouseLook {
+    Material shell;  // the chitin of head, thorax and abdomen
+    Material limb;   // legs and feelers
+    Color outline;
+    Color groove;  // the furrows between the abdomen's segments
+    Color gut;     // the gut, seen through the shell
+    float gutOpacity;
+    Color eye;
+};
+
+LouseLook LookOf(LouseKind kind)
+{
+    if (kind == LouseKind::Wood)
+        return {{{104, 50, 18}, {178, 100, 40}, {230, 160, 84}, {255, 234, 196}, 22, 0.75f},
+                {{116, 62, 26}, {188, 122, 58}, {236, 182, 112}, {255, 236, 200}, 18, 0.5f},
+                {46, 20, 6},
+                {96, 44, 14},
+                {74, 16, 8},
+                0.6f,
+                {24, 8, 2}};
+    return {{{104, 146, 186}, {178, 212, 234}, {226, 243, 252}, {250, 253, 255}, 22, 0.75f},
+            {{112, 156, 194}, {188, 220, 240}, {232, 246, 253}, {250, 253, 255}, 18, 0.5f},
+            {26, 58, 98},
+            {108, 148, 190},
+            {112, 140, 204},
+            0.4f,
+            {14, 34, 78}};
+}
+
+// A leg or feeler as a chain of joints; each piece tapers from one radius to the next.
+struct Limb {
+    std::vector<Vec2> joints;
+    std::vector<float> radii;
+};
+
+Vec2 Flip(Vec2 p)
+{
+    return {p.x, float(kLouseHeight) - p.y};
+}
+Limb Flip(Limb limb)
+{
+    for (Vec2& p : limb.joints) p = Flip(p);
+    return limb;
+}
+
+void PaintLimb(Layer& layer, const Limb& limb, const Material& material, Color outline, float gap)
+{
+    for (std::size_t i = 0; i + 1 < limb.joints.size(); ++i) {
+        Vec2 a = limb.joints[i], b = limb.joints[i + 1];
+        // A small gap between pieces shows the joints, as on a real leg.
+        Vec2 dir = Normalize(b - a);
+        Vec2 bEnd = b - dir * gap;
+        float ra = limb.radii[i], rb = limb.radii[i + 1];
+        Box box = Around(a, bEnd, std::max(ra, rb) + 2);
+        auto dist = [&](Vec2 p) { return RoundConeDist(p, a, ra, bEnd, rb); };
+        Paint(
+            layer, box, [&](Vec2 p) { return dist(p) - 0.9f; }, [&](Vec2) { return outline; });
+        Paint(layer, box, dist, [&](Vec2 p) {
+            float t = Clamp01(Dot(p - a, dir) / std::max(Length(bEnd - a), 0.01f));
+            float r = ra + (rb - ra) * t;
+            return Lit(material, CylinderNormal(p, a, dir, r));
+        });
+    }
+}
+
+}  // namespace
+
+Picture DrawLouse(LouseKind kind)
+{
+    const LouseLook look = LookOf(kind);
+    Layer layer(kLouseWidth, kLouseHeight);
+    const float mid = kLouseHeight / 2.f;
+
+    // Legs: three a side, all from the thorax, each ending in the claw that holds a hair.
+    const std::vector<Limb> legs = {
+        {{{82, 33}, {88, 23}, {95, 16}, {97.5f, 10.5f}, {95, 7.5f}}, {2.9f, 2.5f, 2.1f, 1.2f, 0.5f}},
+        {{{76.5f, 31}, {77, 20}, {72.5f, 11}, {67.5f, 8}, {65, 10.5f}}, {3.0f, 2.6f, 2.1f, 1.2f, 0.5f}},
+        {{{71, 33}, {63, 24}, {54.5f, 17.5f}, {48.5f, 16}, {47, 19}}, {3.0f, 2.6f, 2.1f, 1.2f, 0.5f}},
+    };
+    for (const Limb& leg : legs) {
+        PaintLimb(layer, leg, look.limb, look.outline, 0.6f);
+        PaintLimb(layer, Flip(leg), look.limb, look.outline, 0.6f);
+    }
+    // Feelers: five beads each, forward and out from the head.
+    const Limb feeler{
+        {{99, 35}, {102.5f, 30.5f}, {105.5f, 26.5f}, {107.6f, 22.6f}, {109, 18.6f}, {109.6f, 15.4f}},
+        {1.9f, 1.7f, 1.6f, 1.5f, 1.4f, 1.2f}};
+    PaintLimb(layer, feeler, look.limb, look.outline, 0.7f);
+    PaintLimb(layer, Flip(feeler), look.limb, look.outline, 0.7f);
+
+    // Abdomen: an oval with a scalloped rim, one lobe per segment.
+    const Vec2 abdomen{38, mid};
+    const float arx = 31, ary = 20.5f;
+    std::vector<Vec2> lobes;
+    for (float x : {13.f, 21.5f, 30.f, 38.5f, 47.f, 55.5f}) {
+        float u = (x - abdomen.x) / arx;
+        float rim = ary * std::sqrt(std::max(1 - u * u, 0.f));
+        lobes.push_back({x, mid - rim + 1.6f});
+        lobes.push_back({x, mid + rim - 1.6f});
+    }
+    auto abdomenDist = [&](Vec2 p) {
+        float d = EllipseDist(p, abdomen, arx, ary);
+        for (Vec2 c : lobes) d = SmoothMin(d, CircleDist(p, c, 4.3f), 1.6f);
+        return d;
+    };
+    Box body = {0, 0, kLouseWidth, kLouseHeight};
+    Paint(
+        layer, body, [&](Vec2 p) { return abdomenDist(p) - 1.1f; }, [&](Vec2) { return look.outline; });
+    Paint(layer, body, abdomenDist, [&](Vec2 p) {
+        Color c = Lit(look.shell, DomeNormal(p, abdomen, arx + 3, ary + 3, 0, 0.55f));
+        // The paratergal plates along the rim are darker than the back.
+        float rim = SmoothStep(-6.f, -1.5f, abdomenDist(p));
+        return Mix(c, look.groove, rim * 0.45f);
+    });
+    // The gut shows through the middle of the back.
+    Paint(
+        layer, body,
+        [&](Vec2 p) {
+            return EllipseDist(p, {44, mid}, 16, 7.5f) + 2;
+        },
+        [&](Vec2) { return look.gut; }, look.gutOpacity);
+    Paint(
+        layer, body,
+        [&](Vec2 p) {
+            return EllipseDist(p, {44, mid}, 18, 9) + 1;
+        },
+        [&](Vec2) { return look.gut; }, look.gutOpacity * 0.35f);
+    // Furrows between the segments, bowed towards the tail, with a lit lip behind each.
+    for (float x : {17.f, 25.5f, 34.f, 42.5f, 51.f, 59.5f}) {
+        auto furrow = [&](Vec2 p, float shift) {
+            float v = (p.y - mid) / ary;
+            float cx = x + shift - 3.5f * (1 - v * v);
+            return std::max(std::abs(p.x - cx) - 0.55f, abdomenDist(p) + 2.5f);
+        };
+        Paint(
+            layer, body, [&](Vec2 p) { return furrow(p, 1.2f); },
+            [&](Vec2 p) { return Lit(look.shell, DomeNormal(p, abdomen, arx + 3, ary + 3, 0, 0.55f)); },
+            0.55f);
+        Paint(
+            layer, body, [&](Vec2 p) { return furrow(p, 0); }, [&](Vec2) { return look.groove; }, 0.9f);
+    }
+    // Breathing pores, one per segment on each side.
+    for (std::size_t i = 0; i < lobes.size(); ++i) {
+        Vec2 c = lobes[i];
+        c.y += (c.y < mid ? 3.2f : -3.2f);
+        Paint(
+            layer, Around(c, c, 3), [&](Vec2 p) { return CircleDist(p, c, 0.8f); },
+            [&](Vec2) { return look.outline; }, 0.8f);
+    }
+    // A few bristles on the rim.
+    for (std::size_t i = 0; i < lobes.size(); ++i) {
+        Vec2 c = lobes[i];
+        Vec2 out = Normalize(c - abdomen);
+        Vec2 a = c + out * 4.4f, b = c + out * 7.f + Vec2{-1.2f, 0};
+        Paint(
+            layer, Around(a, b, 2), [&](Vec2 p) { return SegmentDist(p, a, b) - 0.35f; },
+            [&](Vec2) { return look.outline; }, 0.85f);
+    }
+
+    // Thorax, then the head, each outlined over what lies behind it.
+    const Vec2 thorax{77, mid};
+    auto thoraxDist = [&](Vec2 p) { return EllipseDist(p, thorax, 9.5f, 12.f); };
+    Paint(
+        layer, body, [&](Vec2 p) { return thoraxDist(p) - 1.1f; }, [&](Vec2) { return look.outline; });
+    Paint(layer, body, thoraxDist,
+          [&](Vec2 p) { return Lit(look.shell, DomeNormal(p, thorax, 10.5f, 13, 0, 0.6f)); });
+    Paint(
+        layer, body, [&](Vec2 p) { return std::max(std::abs(p.y - mid) - 0.5f, thoraxDist(p) + 3); },
+        [&](Vec2) { return look.groove; }, 0.7f);
+
+    const Vec2 head{94, mid};
+    auto headDist = [&](Vec2 p) {
+        return SmoothMin(EllipseDist(p, head, 10, 8.2f), EllipseDist(p, {101.5f, mid}, 6, 5.4f), 2.5f);
+    };
+    Paint(
+        layer, body, [&](Vec2 p) { return headDist(p) - 1.1f; }, [&](Vec2) { return look.outline; });
+    Paint(layer, body, headDist, [&](Vec2 p) {
+        return Lit(look.shell, DomeNormal(p, {96, mid}, 12, 9.5f, 0, 0.6f));
+    });
+    // Eyes bulge on either side behind the feelers, each with a glint.
+    for (float s : {-1.f, 1.f}) {
+        Vec2 eye{91.5f, mid + s * 7.6f};
+        Paint(
+            layer, Around(eye, eye, 4), [&](Vec2 p) { return EllipseDist(p, eye, 2.4f, 1.9f); },
+            [&](Vec2) { return look.eye; });
+        Vec2 glint = eye + Vec2{-0.7f, -0.6f};
+        Paint(
+            layer, Around(glint, glint, 2), [&](Vec2 p) { return CircleDist(p, glint, 0.6f); },
+            [&](Vec2) { return look.shell.light; }, 0.8f);
+    }
+    // The mouth at the tip of the head.
+    Paint(
+        layer, body,
+        [&](Vec2 p) {
+            return EllipseDist(p, {106, mid}, 1.6f, 2.2f);
+        },
+        [&](Vec2) { return look.groove; }, 0.8f);
+
+    return OnKeyColor(layer, kLouseKey, kHairMatte, kFringe);
+}
+
+Picture DrawExplosion()
+{
+    // Drawn at the largest size the game shows it, 150 x 75, so that frame is sharp.
+    constexpr int kWidth = 150, kHeight = 75;
+    Layer layer(kWidth, kHeight);
+    const Vec2 centre{kWidth / 2.f, kHeight / 2.f};
+    Random random(0xB011);
+
+    // A star of jagged points, squeezed to the 2 : 1 box.
+    auto star = [&](int points, float tip, float valley, float jitter, float turn) {
+        std::vector<Vec2> v;
+        for (int i = 0; i < points * 2; ++i) {
+            float angle = turn + kPi * float(i) / float(points) + random.Range(-0.12f, 0.12f);
+            float r = (i % 2 == 0 ? tip : valley) * (1 + random.Range(-jitter, jitter));
+            v.push_back({centre.x + std::cos(angle) * r * 72, centre.y + std::sin(angle) * r * 36});
+        }
+        return v;
+    };
+    const Box all{0, 0, kWidth, kHeight};
+    struct Ring {
+        std::vector<Vec2> outline;
+        Color inner, outer;
+    };
+    const std::vector<Ring> rings = {
+        {star(13, 0.99f, 0.62f, 0.06f, 0.1f), {236, 70, 16}, {150, 24, 8}},
+        {star(11, 0.80f, 0.50f, 0.08f, 0.4f), {252, 158, 28}, {232, 84, 14}},
+        {star(9, 0.58f, 0.36f, 0.08f, 0.2f), {255, 222, 80}, {250, 168, 30}},
+        {star(7, 0.34f, 0.22f, 0.08f, 0.6f), {255, 250, 214}, {255, 226, 110}},
+    };
+    Paint(
+        layer, all, [&](Vec2 p) { return PolygonDist(p, rings[0].outline) - 1.2f; },
+        [](Vec2) {
+            return Color{70, 10, 4};
+        });
+    for (const Ring& ring : rings) {
+        Paint(
+            layer, all, [&](Vec2 p) { return PolygonDist(p, ring.outline); },
+            [&](Vec2 p) {
+                Vec2 q = p - centre;
+                float r = Length(Vec2{q.x / 72, q.y / 36});
+                return Mix(ring.inner, ring.outer, SmoothStep(0.f, 1.f, r * 1.15f));
+            });
+    }
+    // Bits flying out from the centre.
+    for (int i = 0; i < 9; ++i) {
+        float angle = random.Range(0, 2 * kPi);
+        float r = random.Range(0.62f, 0.86f);
+        Vec2 dir{std::cos(angle), std::sin(angle) * 0.5f};
+        Vec2 a = centre + Vec2{dir.x * 72 * r, dir.y * 72 * r};
+        Vec2 b = a + Normalize(dir) * random.Range(4, 7);
+        Paint(
+            layer, Around(a, b, 4), [&](Vec2 p) { return RoundConeDist(p, a, 2.2f, b, 0.8f) - 0.8f; },
+            [](Vec2) {
+                return Color{70, 10, 4};
+            });
+        Paint(
+            layer, Around(a, b, 4), [&](Vec2 p) { return RoundConeDist(p, a, 2.2f, b, 0.8f); },
+            [](Vec2) {
+                return Color{255, 200, 60};
+            });
+    }
+    return OnKeyColor(layer, kLouseKey, kHairMatte, kFringe);
+}

@@ -1,0 +1,98 @@
+// Draws every picture of the game from code and writes them where the build and
+// the game take them from:
+//
+//   draw_pictures <repository>                  res/*.bmp and data/*
+//   draw_pictures <repository> <name>...        only those files, e.g. vos_ne.bmp
+//   draw_pictures --sheet <repository> <dir>    contact sheets of what is written
+//
+// The output is committed; the build does not run this program. The same program
+// writes the same bytes on every run.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "lettering.h"
+#include "pictures.h"
+#include "sheet.h"
+
+namespace {
+
+struct Output {
+    std::string path;  // relative to the repository
+    std::function<void(const std::string&)> write;
+};
+
+std::vector<Output> Outputs()
+{
+    // The button faces need a bold sans-serif with Slovak capitals.
+    auto bold = [] { return FindFontFile("Liberation Sans:bold"); };
+    auto bmp = [](std::function<Picture()> draw) {
+        return [draw](const std::string& path) { WriteBmp24(path, draw()); };
+    };
+    return {
+        {"res/button_start.bmp", bmp([=] { return DrawMenuFace("ŠTART", bold()); })},
+        {"res/button_navod.bmp", bmp([=] { return DrawMenuFace("NÁVOD", bold()); })},
+        {"res/button_koniec.bmp", bmp([=] { return DrawMenuFace("KONIEC", bold()); })},
+        {"res/button_zavriet.bmp", bmp([=] { return DrawCloseFace("ZAVRIEŤ", bold()); })},
+        {"res/mainicon.bmp",
+         [](const std::string& path) {
+             IconPicture icon = DrawIcon();
+             WriteBmp4(path, icon.width, icon.height, icon.indices, icon.palette);
+         }},
+        {"data/vos_ne.bmp", bmp([] { return DrawLouse(LouseKind::Wood); })},
+        {"data/vos_ok.bmp", bmp([] { return DrawLouse(LouseKind::Arctic); })},
+        {"data/bum.bmp", bmp(DrawExplosion)},
+        {"data/hair.jpg", [](const std::string& path) { WriteJpeg(path, DrawHair(), 88); }},
+        {"data/panel.bmp", bmp(DrawPanel)},
+        {"data/naboj.bmp", bmp(DrawCartridge)},
+        {"data/lavy.bmp", bmp([] { return DrawMouse(true); })},
+        {"data/pravy.bmp", bmp([] { return DrawMouse(false); })},
+    };
+}
+
+int Run(const std::vector<std::string>& args)
+{
+    if (args.size() == 3 && args[0] == "--sheet") {
+        DrawContactSheet(args[1], args[2]);
+        return 0;
+    }
+    if (args.empty() || args[0].starts_with("-")) {
+        std::fprintf(stderr,
+                     "usage: draw_pictures <repository> [file...]\n"
+                     "       draw_pictures --sheet <repository> <output directory>\n");
+        return 2;
+    }
+    const std::set<std::string> only(args.begin() + 1, args.end());
+    for (const Output& out : Outputs()) {
+        std::string name = out.path.substr(out.path.find('/') + 1);
+        if (!only.empty() && !only.count(name)) continue;
+        out.write(args[0] + "/" + out.path);
+        std::printf("wrote %s\n", out.path.c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (TTF_Init() != 0) {
+        std::fprintf(stderr, "draw_pictures: SDL_ttf: %s\n", TTF_GetError());
+        return 1;
+    }
+    int status = 1;
+    try {
+        status = Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "draw_pictures: %s\n", e.what());
+    }
+    TTF_Quit();
+    return status;
+}

@@ -1,0 +1,181 @@
+#include "files.h"
+
+#include <SDL.h>
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+void Put16(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    out.push_back(std::uint8_t(v));
+    out.push_back(std::uint8_t(v >> 8));
+}
+
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+// The file header and a BITMAPINFOHEADER, which every BMP reader knows.
+std::vector<std::uint8_t> BmpHeaders(int width, int height, int bits, std::uint32_t paletteSize,
+                                     std::uint32_t imageSize)
+{
+    std::vector<std::uint8_t> out;
+    std::uint32_t offset = 14 + 40 + paletteSize * 4;
+    out.push_back('B');
+    out.push_back('M');
+    Put32(out, offset + imageSize);
+    Put32(out, 0);
+    Put32(out, offset);
+    Put32(out, 40);
+    Put32(out, std::uint32_t(width));
+    Put32(out, std::uint32_t(height));
+    Put16(out, 1);
+    Put16(out, std::uint32_t(bits));
+    Put32(out, 0);  // no compression
+    Put32(out, imageSize);
+    Put32(out, 3780);  // 96 dots per inch
+    Put32(out, 3780);
+    Put32(out, paletteSize);
+    Put32(out, paletteSize);
+    return out;
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!file) throw std::runtime_error("cannot write " + path);
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+
+}  // namespace
+
+void WriteBmp24(const std::string& path, const Picture& picture)
+{
+    std::uint32_t stride = (std::uint32_t(picture.width) * 3 + 3) & ~3u;
+    std::vector<std::uint8_t> out =
+        BmpHeaders(picture.width, picture.height, 24, 0, stride * std::uint32_t(picture.height));
+    for (int y = picture.height - 1; y >= 0; --y) {
+        std::size_t start = out.size();
+        for (int x = 0; x < picture.width; ++x) {
+            Rgb8 c = picture.At(x, y);
+            out.push_back(c.b);
+            out.push_back(c.g);
+            out.push_back(c.r);
+        }
+        out.resize(start + stride, 0);
+    }
+    WriteBytes(path, out);
+}
+
+void WriteBmp4(const std::string& path, int width, int height, const std::vector<std::uint8_t>& indices,
+               const std::array<Rgb8, 16>& palette)
+{
+    std::uint32_t stride = ((std::uint32_t(width) + 1) / 2 + 3) & ~3u;
+    std::vector<std::uint8_t> out = BmpHeaders(width, height, 4, 16, stride * std::uint32_t(height));
+    for (Rgb8 c : palette) {
+        out.push_back(c.b);
+        out.push_back(c.g);
+        out.push_back(c.r);
+        out.push_back(0);
+    }
+    for (int y = height - 1; y >= 0; --y) {
+        std::size_t start = out.size();
+        for (int x = 0; x < width; x += 2) {
+            std::uint8_t hi = indices[std::size_t(y * width + x)];
+            std::uint8_t lo = x + 1 < width ? indices[std::size_t(y * width + x + 1)] : 0;
+            out.push_back(std::uint8_t((hi << 4) | (lo & 0x0F)));
+        }
+        out.resize(start + stride, 0);
+    }
+    WriteBytes(path, out);
+}
+
+void WriteJpeg(const std::string& path, const Picture& picture, int quality)
+{
+    FilePtr file(std::fopen(path.c_str(), "wb"));
+    if (!file) throw std::runtime_error("cannot write " + path);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file.get());
+    info.image_width = JDIMENSION(picture.width);
+    info.image_height = JDIMENSION(picture.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    info.optimize_coding = TRUE;
+    info.dct_method = JDCT_ISLOW;
+    jpeg_start_compress(&info, TRUE);
+    std::vector<std::uint8_t> row(std::size_t(picture.width) * 3);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < picture.width; ++x) {
+            Rgb8 c = picture.At(x, int(info.next_scanline));
+            row[std::size_t(x) * 3] = c.r;
+            row[std::size_t(x) * 3 + 1] = c.g;
+            row[std::size_t(x) * 3 + 2] = c.b;
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+}
+
+Picture ReadBmp(const std::string& path)
+{
+    std::unique_ptr<SDL_Surface, SurfaceFree> loaded(SDL_LoadBMP(path.c_str()));
+    if (!loaded) throw std::runtime_error("cannot read " + path + ": " + SDL_GetError());
+    std::unique_ptr<SDL_Surface, SurfaceFree> rgb(
+        SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB24, 0));
+    if (!rgb) throw std::runtime_error("cannot convert " + path);
+    Picture out(rgb->w, rgb->h);
+    for (int y = 0; y < rgb->h; ++y) {
+        const auto* row =
+            static_cast<const std::uint8_t*>(rgb->pixels) + std::size_t(y) * std::size_t(rgb->pitch);
+        for (int x = 0; x < rgb->w; ++x) out.At(x, y) = {row[x * 3], row[x * 3 + 1], row[x * 3 + 2]};
+    }
+    return out;
+}
+
+Picture ReadJpeg(const std::string& path)
+{
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file) throw std::runtime_error("cannot read " + path);
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file.get());
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    Picture out(int(info.output_width), int(info.output_height));
+    std::vector<std::uint8_t> row(std::size_t(info.output_width) * 3);
+    while (info.output_scanline < info.output_height) {
+        int y = int(info.output_scanline);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_read_scanlines(&info, rows, 1);
+        for (int x = 0; x < out.width; ++x) out.At(x, y) = {row[x * 3], row[x * 3 + 1], row[x * 3 + 2]};
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return out;
+}

@@ -1,0 +1,129 @@
+// The status panel and the cartridge that stands on it.
+#include "pictures.h"
+
+namespace {
+
+// Designed for a 1024-pixel screen, where the strip is 1028 wide and shows it
+// pixel for pixel; wider screens repeat columns, which a surface that changes only
+// from row to row does not show.
+constexpr int kPanelWidth = 1028;
+constexpr int kPanelHeight = 100;
+constexpr float kBarLeft = 10, kBarRight = 1018, kBarTop = 5, kBarBottom = 97;
+constexpr float kBarRadius = 16;
+constexpr Color kBarEdge{70, 44, 24};
+
+// The hair's usual colour, behind the bar's rounded fringe.
+constexpr Color kHairMatte{58, 38, 24};
+
+// The cartridge stands with its top on this row of the strip.
+constexpr int kCartridgeTop = 15;
+
+}  // namespace
+
+Color PanelSurface(float y)
+{
+    // Ivory that darkens a little downwards, with a lit lip under the top edge, a
+    // shaded one above the bottom edge, and a fine engraved line near each.
+    const float t = Clamp01((y - kBarTop) / (kBarBottom - kBarTop));
+    Color c = Mix(Color{244, 236, 216}, Color{206, 190, 160}, t);
+    c = Mix(c, Color{252, 249, 240}, 1 - SmoothStep(kBarTop + 2, kBarTop + 6, y));
+    c = Mix(c, Color{150, 124, 92}, SmoothStep(kBarBottom - 8, kBarBottom - 2, y) * 0.8f);
+    auto line = [&](float row, Color ink, float strength) {
+        float d = std::abs(y - row);
+        c = Mix(c, ink, Clamp01(1 - d) * strength);
+    };
+    line(10.5f, Color{176, 150, 112}, 0.8f);
+    line(11.5f, Color{255, 252, 242}, 0.6f);
+    line(88.5f, Color{160, 134, 98}, 0.8f);
+    line(89.5f, Color{246, 236, 214}, 0.6f);
+    return c;
+}
+
+Picture DrawPanel()
+{
+    Layer layer(kPanelWidth, kPanelHeight);
+    const Vec2 centre{(kBarLeft + kBarRight) / 2, (kBarTop + kBarBottom) / 2};
+    const Vec2 half{(kBarRight - kBarLeft) / 2, (kBarBottom - kBarTop) / 2};
+    auto bar = [&](Vec2 p) { return RoundRectDist(p, centre, half, kBarRadius); };
+    const Box all{0, 0, kPanelWidth, kPanelHeight};
+    Paint(layer, all, bar, [](Vec2) { return kBarEdge; });
+    Paint(
+        layer, all, [&](Vec2 p) { return bar(p) + 2; },
+        [&](Vec2 p) {
+            Color c = PanelSurface(p.y);
+            // The rounded ends darken towards the rim, like the long edges.
+            float rim = SmoothStep(-7.f, -2.f, bar(p));
+            float ends =
+                SmoothStep(kBarLeft + 20, kBarLeft + 6, p.x) + SmoothStep(kBarRight - 20, kBarRight - 6, p.x);
+            return Mix(c, Color{150, 124, 92}, rim * Clamp01(ends) * 0.6f);
+        });
+    return OnKeyColor(layer, kPanelKey, kHairMatte, 0.5f);
+}
+
+Picture DrawCartridge()
+{
+    constexpr int kWidth = 40, kHeight = 70;
+    Layer layer(kWidth, kHeight);
+    const float cx = kWidth / 2.f;
+    const Box all{0, 0, kWidth, kHeight};
+    const Material brass{{118, 80, 22}, {204, 160, 66}, {246, 220, 134}, {255, 248, 222}, 30, 0.8f};
+    const Material copper{{110, 44, 20}, {186, 96, 50}, {238, 162, 112}, {255, 228, 204}, 30, 0.8f};
+    const Color edge{62, 38, 12};
+
+    auto bullet = [&](Vec2 p) {
+        return std::min(RoundRectDist(p, {cx, 21.5f}, {10.5f, 6.5f}, 0.5f),
+                        EllipseDist(p, {cx, 16}, 10.5f, 13.5f));
+    };
+    auto body = [&](Vec2 p) { return RoundRectDist(p, {cx, 43.5f}, {12, 16}, 1.2f); };
+    auto groove = [&](Vec2 p) { return RoundRectDist(p, {cx, 60.5f}, {10.2f, 1.6f}, 0.4f); };
+    auto rim = [&](Vec2 p) { return RoundRectDist(p, {cx, 64}, {12.4f, 2.2f}, 1.0f); };
+    auto whole = [&](Vec2 p) { return std::min({bullet(p), body(p), groove(p), rim(p)}); };
+
+    // A soft shadow to the lower right on the panel.
+    Paint(
+        layer, all,
+        [&](Vec2 p) {
+            return (whole(p - Vec2{2.5f, 1.5f}) - 0.5f) / 2.5f;
+        },
+        [](Vec2) {
+            return Color{90, 70, 44};
+        },
+        0.3f);
+
+    Paint(
+        layer, all, [&](Vec2 p) { return whole(p) - 1; }, [&](Vec2) { return edge; });
+    auto cylinder = [&](const Material& m, float radius) {
+        return [&m, radius, cx](Vec2 p) { return Lit(m, CylinderNormal(p, {cx, p.y}, {0, 1}, radius)); };
+    };
+    Paint(layer, all, rim, cylinder(brass, 12.4f));
+    Paint(layer, all, groove,
+          cylinder(Material{brass.dark * 0.8f, brass.dark, brass.mid, brass.light, 20, 0.4f}, 10.2f));
+    Paint(layer, all, body, cylinder(brass, 12));
+    Paint(layer, all, bullet, [&](Vec2 p) {
+        // The nose rounds off towards the top, the shank is a plain cylinder.
+        Vec3 n = p.y < 16 ? DomeNormal(p, {cx, 16}, 10.5f, 13.5f, 0, 1)
+                          : CylinderNormal(p, {cx, p.y}, {0, 1}, 10.5f);
+        return Lit(copper, n);
+    });
+    // The case mouth and the rim's edge, and the line where the rim meets the groove.
+    for (float row : {27.8f, 59.2f, 62.1f}) {
+        Paint(
+            layer, all, [&](Vec2 p) { return std::max(std::abs(p.y - row) - 0.45f, whole(p) + 0.5f); },
+            [&](Vec2) { return edge; }, 0.75f);
+    }
+
+    // The panel lies under the cartridge, row for row, so its fringe and shadow are
+    // mixed with the panel itself; only bare panel becomes the white key.
+    Picture out(kWidth, kHeight, kCartridgeKey);
+    for (int y = 0; y < kHeight; ++y) {
+        Color under = PanelSurface(float(y + kCartridgeTop) + 0.5f);
+        for (int x = 0; x < kWidth; ++x) {
+            float a = layer.AlphaAt(x, y);
+            if (a < 0.02f) continue;
+            Rgb8 c = ToRgb8(layer.ColorAt(x, y) + under * (1 - a));
+            if (c == kCartridgeKey) c.b = 254;
+            out.At(x, y) = c;
+        }
+    }
+    return out;
+}

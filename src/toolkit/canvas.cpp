@@ -5,30 +5,53 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define LICE_VECTOR_ROWS 1
+#endif
 
 #include "fonts.h"
 
 namespace {
 
+bool gVectorRows = true;
+
 // One axis of a stretched drawing after clipping: the destination span that is
 // visible and how to find the source index of each of its positions.
 struct Span {
-    int first = 0;        // first visible destination index
-    int count = 0;        // number of visible destination indices
-    std::int64_t offset;  // index of `first` within the whole (unclipped) span
-    std::int64_t length;  // length of the whole span, never 0
-    bool mirrored;
-    int sourceLength;
+    int first = 0;            // first visible destination index
+    int count = 0;            // number of visible destination indices
+    std::int64_t offset = 0;  // index of `first` within the whole (unclipped) span
+    std::int64_t length = 1;  // length of the whole span, never 0
+    bool mirrored = false;
+    int sourceLength = 0;
 
-    // Source index for the k-th visible position. The products stay far inside
-    // 64 bits: offset + k < 2^33 and sourceLength <= 2^31.
-    int SourceAt(int k) const
+    // Position j of the whole span shows source index j * sourceLength / length,
+    // rounded down. Stepped by additions: a division per index would cost more
+    // than drawing a small sprite. The products stay far inside 64 bits:
+    // j < 2^33 and sourceLength < 2^31.
+    void SourceIndices(int* out) const
     {
-        std::int64_t i = offset + k;
-        if (mirrored) i = length - 1 - i;
-        return int(i * sourceLength / length);
+        // Mirrored, the visible positions are the whole span's last ones, read backwards.
+        const std::int64_t j0 = mirrored ? length - offset - count : offset;
+        const std::int64_t start = j0 * sourceLength;
+        std::int64_t index = start / length;
+        std::int64_t remainder = start % length;
+        const std::int64_t quotient = sourceLength / length;
+        const std::int64_t step = sourceLength % length;
+        for (int k = 0; k < count; ++k) {
+            out[mirrored ? count - 1 - k : k] = int(index);
+            index += quotient;
+            remainder += step;
+            if (remainder >= length) {
+                remainder -= length;
+                ++index;
+            }
+        }
     }
 };
 
@@ -52,6 +75,117 @@ std::optional<Span> ClipAxis(std::int64_t from, std::int64_t to, int limit, int 
     return s;
 }
 
+// The source column of every visible destination column, and for the vector
+// rows the same in groups of eight: a group whose source pixels lie within eight
+// neighbours (any stretch by 1 or more, mirrored or not) is read with one load
+// and one permute, the others with a gather.
+struct ColumnPlan {
+    const int* table = nullptr;
+    int count = 0;
+    const int* groupBase = nullptr;   // first column of the group's load, or -1 to gather
+    const int* groupIndex = nullptr;  // eight columns relative to groupBase, per group
+};
+
+template <bool Keyed>
+void DrawRowPlain(TColor* out, const TColor* in, const ColumnPlan& plan, TColor key)
+{
+    for (int i = 0; i < plan.count; ++i) {
+        const TColor c = in[plan.table[i]];
+        if (!Keyed || c != key) out[i] = c;
+    }
+}
+
+#ifdef LICE_VECTOR_ROWS
+bool CpuHasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+template <bool Keyed>
+__attribute__((target("avx2"))) void DrawRowAvx2(TColor* out, const TColor* in, const ColumnPlan& plan,
+                                                 TColor key)
+{
+    const int groups = plan.count / 8;
+    const __m256i keys = _mm256_set1_epi32(int(key));
+    for (int g = 0; g < groups; ++g) {
+        __m256i pixels;
+        const int base = plan.groupBase[g];
+        if (base >= 0) {
+            const __m256i near = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + base));
+            const __m256i index =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.groupIndex + 8 * g));
+            pixels = _mm256_permutevar8x32_epi32(near, index);
+        } else {
+            const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.table + 8 * g));
+            pixels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(in), index, 4);
+        }
+        auto* to = reinterpret_cast<__m256i*>(out + 8 * g);
+        if (Keyed) {
+            const __m256i keep = _mm256_cmpeq_epi32(pixels, keys);
+            pixels = _mm256_blendv_epi8(pixels, _mm256_loadu_si256(to), keep);
+        }
+        _mm256_storeu_si256(to, pixels);
+    }
+    for (int i = groups * 8; i < plan.count; ++i) {
+        const TColor c = in[plan.table[i]];
+        if (!Keyed || c != key) out[i] = c;
+    }
+}
+#endif
+
+// Fills groupBase and groupIndex; false when rows are to be drawn one pixel at a time.
+bool PlanGroups(ColumnPlan& plan, int sourceWidth, std::vector<int>& base, std::vector<int>& index)
+{
+#ifdef LICE_VECTOR_ROWS
+    if (!gVectorRows || !CpuHasAvx2() || plan.count < 8) return false;
+    const int groups = plan.count / 8;
+    base.resize(std::size_t(groups));
+    index.resize(std::size_t(groups) * 8);
+    for (int g = 0; g < groups; ++g) {
+        const int* t = plan.table + 8 * g;
+        // The table runs one way, so its ends bound the group.
+        const int lo = std::min(t[0], t[7]);
+        const int hi = std::max(t[0], t[7]);
+        if (hi - lo > 7 || sourceWidth < 8) {
+            base[std::size_t(g)] = -1;
+            continue;
+        }
+        // Near the source's right edge the load starts further left, to stay inside the row.
+        const int b = std::min(lo, sourceWidth - 8);
+        base[std::size_t(g)] = b;
+        for (int k = 0; k < 8; ++k) index[std::size_t(8 * g + k)] = t[k] - b;
+    }
+    plan.groupBase = base.data();
+    plan.groupIndex = index.data();
+    return true;
+#else
+    (void)plan, (void)sourceWidth, (void)base, (void)index;
+    return false;
+#endif
+}
+
+void DrawRow(TColor* out, const TColor* in, const ColumnPlan& plan, bool vector, const TColor* key)
+{
+#ifdef LICE_VECTOR_ROWS
+    if (vector) {
+        if (key) {
+            DrawRowAvx2<true>(out, in, plan, *key);
+        } else {
+            DrawRowAvx2<false>(out, in, plan, 0);
+        }
+        return;
+    }
+#else
+    (void)vector;
+#endif
+    if (key) {
+        DrawRowPlain<true>(out, in, plan, *key);
+    } else {
+        DrawRowPlain<false>(out, in, plan, 0);
+    }
+}
+
 void Blit(TBitmap& dest, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
           const TBitmap& source, const TColor* key)
 {
@@ -65,44 +199,43 @@ void Blit(TBitmap& dest, std::int64_t left, std::int64_t top, std::int64_t right
     const TBitmap* src = &source;
     if (src == &dest) src = &selfCopy.emplace(source);
 
-    // Reused between calls: sprites are drawn many times a tick and the table is
-    // at most one destination row long.
-    thread_local std::vector<int> columnTable;
+    // Reused between calls: sprites are drawn many times a tick, and none of the
+    // tables is longer than a row or a column of the destination.
+    thread_local std::vector<int> columnTable, rowTable, groupBase, groupIndex;
     columnTable.resize(std::size_t(cols->count));
-    for (int k = 0; k < cols->count; ++k) columnTable[std::size_t(k)] = cols->SourceAt(k);
-    const int* table = columnTable.data();
+    rowTable.resize(std::size_t(rows->count));
+    cols->SourceIndices(columnTable.data());
+    rows->SourceIndices(rowTable.data());
+    ColumnPlan plan;
+    plan.table = columnTable.data();
+    plan.count = cols->count;
+    const bool vector = PlanGroups(plan, src->Width(), groupBase, groupIndex);
     const bool identity = !cols->mirrored && cols->length == src->Width();
 
     const std::size_t rowBytes = std::size_t(cols->count) * sizeof(TColor);
-    int previousSourceRow = -1;
     for (int k = 0; k < rows->count; ++k) {
         const int y = rows->first + k;
-        const int sourceRow = rows->SourceAt(k);
+        const int sourceRow = rowTable[std::size_t(k)];
         TColor* out = dest.ScanLine(y) + cols->first;
-        if (!key) {
-            if (sourceRow == previousSourceRow) {
-                // Rows only repeat when stretched taller, and then row y - 1 holds it already.
-                std::memcpy(out, dest.ScanLine(y - 1) + cols->first, rowBytes);
-            } else if (identity) {
-                std::memcpy(out, src->ScanLine(sourceRow) + table[0], rowBytes);
-            } else {
-                const TColor* in = src->ScanLine(sourceRow);
-                for (int i = 0; i < cols->count; ++i) out[i] = in[table[i]];
-            }
-            previousSourceRow = sourceRow;
+        if (key) {
+            // What lies under the key differs from row to row, so every row is drawn.
+            DrawRow(out, src->ScanLine(sourceRow), plan, vector, key);
+        } else if (k > 0 && sourceRow == rowTable[std::size_t(k - 1)]) {
+            std::memcpy(out, dest.ScanLine(y - 1) + cols->first, rowBytes);
+        } else if (identity) {
+            std::memcpy(out, src->ScanLine(sourceRow) + plan.table[0], rowBytes);
         } else {
-            // The pixels under the key differ from row to row, so every row is drawn.
-            const TColor* in = src->ScanLine(sourceRow);
-            const TColor keyColor = *key;
-            for (int i = 0; i < cols->count; ++i) {
-                const TColor c = in[table[i]];
-                if (c != keyColor) out[i] = c;
-            }
+            DrawRow(out, src->ScanLine(sourceRow), plan, vector, nullptr);
         }
     }
 }
 
 }  // namespace
+
+void SetVectorRows(bool enabled)
+{
+    gVectorRows = enabled;
+}
 
 void StretchBlit(TBitmap& dest, const TRect& rect, const TBitmap& source, const TColor* key)
 {
@@ -163,7 +296,8 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
     const TTextMask mask = RenderText(Font, text);
     if (Brush.Style == TBrushStyle::Solid) {
         const auto clampToInt = [](std::int64_t v) {
-            return int(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+            return int(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
         };
         FillRect(
             Rect(x, y, clampToInt(std::int64_t(x) + mask.Width), clampToInt(std::int64_t(y) + mask.Height)));

@@ -49,3 +49,7 @@ private:
 // The one stretch routine behind every drawing. `key` is the colour left out,
 // or null for an opaque picture.
 void StretchBlit(TBitmap& dest, const TRect& rect, const TBitmap& source, const TColor* key);
+
+// Whether rows are drawn eight pixels at a time where the processor can (the
+// pixels come out the same either way). Tests switch it off to check the plain loop.
+void SetVectorRows(bool enabled);

@@ -1,0 +1,219 @@
+// What a tick costs to draw, against the cheapest thing a frame can cost: one
+// memcpy of it. The background is stretched over the whole field every tick and
+// up to a few dozen lice are drawn on it with their key colour.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+
+namespace {
+
+constexpr int kSprites = 40;
+constexpr int kSpriteWidth = 64;
+constexpr int kSpriteHeight = 48;
+
+// A louse: a filled ellipse in two colours on a white background (its key).
+TBitmap MakeSprite(bool mirrored)
+{
+    TBitmap sprite(kSpriteWidth, kSpriteHeight);
+    for (int y = 0; y < kSpriteHeight; ++y) {
+        for (int x = 0; x < kSpriteWidth; ++x) {
+            const double dx = (x - kSpriteWidth / 2.0) / (kSpriteWidth / 2.0);
+            const double dy = (y - kSpriteHeight / 2.0) / (kSpriteHeight / 2.0);
+            if (dx * dx + dy * dy < 0.8) {
+                const bool head = mirrored ? x < kSpriteWidth / 4 : x > 3 * kSpriteWidth / 4;
+                sprite.SetPixel(x, y, head ? MakeColor(128, 128, 128) : MakeColor(128, 128, 0));
+            }
+        }
+    }
+    return sprite;
+}
+
+TBitmap MakeBackground(int width, int height)
+{
+    TBitmap background(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) background.SetPixel(x, y, MakeColor(x * 7, y * 3, (x ^ y) & 0xFF));
+    return background;
+}
+
+struct Placement {
+    TRect rect;  // Right < Left for a mirrored louse
+    bool mirrored;
+};
+
+// Sizes as the game paints them: 1, 1/2 and 1/3 of the picture, half of the lice
+// facing left; spread over the frame, some of them cut by its edges.
+std::vector<Placement> PlaceSprites(int frameWidth, int frameHeight)
+{
+    std::vector<Placement> placements;
+    const int sizes[3][2] = {{64, 48}, {32, 24}, {21, 16}};
+    for (int i = 0; i < kSprites; ++i) {
+        const int w = sizes[i % 3][0];
+        const int h = sizes[i % 3][1];
+        const int x = (i * 997) % (frameWidth + w) - w / 2;
+        const int y = (i * 613) % (frameHeight + h) - h / 2;
+        const bool mirrored = i % 2 == 1;
+        placements.push_back({mirrored ? Rect(x + w, y, x, y + h) : Rect(x, y, x + w, y + h), mirrored});
+    }
+    return placements;
+}
+
+void FrameMemcpy(benchmark::State& state)
+{
+    const std::size_t bytes = std::size_t(state.range(0) * state.range(1)) * sizeof(TColor);
+    std::vector<unsigned char> from(bytes, 1), to(bytes, 2);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+}
+
+void BackgroundStretch(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    const TBitmap background = MakeBackground(1024, 768);
+    TBitmap frame(width, height);
+    for (auto _ : state) {
+        StretchBlit(frame, Rect(0, 0, width, height), background, nullptr);
+        benchmark::DoNotOptimize(frame.ScanLine(0));
+        benchmark::ClobberMemory();
+    }
+}
+
+void SpritesStretchBlit(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    TBitmap sprite = MakeSprite(false);
+    const TColor key = clWhite;
+    const std::vector<Placement> placements = PlaceSprites(width, height);
+    TBitmap frame(width, height);
+    for (auto _ : state) {
+        for (const Placement& p : placements) StretchBlit(frame, p.rect, sprite, &key);
+        benchmark::DoNotOptimize(frame.ScanLine(0));
+        benchmark::ClobberMemory();
+    }
+}
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+Surface SurfaceOf(TBitmap& bitmap)
+{
+    Surface s(SDL_CreateRGBSurfaceWithFormatFrom(bitmap.ScanLine(0), bitmap.Width(), bitmap.Height(), 32,
+                                                 bitmap.Width() * int(sizeof(TColor)),
+                                                 SDL_PIXELFORMAT_XRGB8888));
+    SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_NONE);
+    return s;
+}
+
+// SDL cannot mirror while it scales, so the lice facing left get a mirrored
+// picture of their own, as the game makes at each start.
+void SpritesSdlBlitScaled(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    TBitmap right = MakeSprite(false);
+    TBitmap left(kSpriteWidth, kSpriteHeight);
+    StretchBlit(left, Rect(kSpriteWidth, 0, 0, kSpriteHeight), right, nullptr);
+    TBitmap frame(width, height);
+    Surface frameSurface = SurfaceOf(frame);
+    Surface rightSurface = SurfaceOf(right);
+    Surface leftSurface = SurfaceOf(left);
+    for (SDL_Surface* s : {rightSurface.get(), leftSurface.get()}) SDL_SetColorKey(s, SDL_TRUE, clWhite);
+
+    const std::vector<Placement> placements = PlaceSprites(width, height);
+    for (auto _ : state) {
+        for (const Placement& p : placements) {
+            SDL_Rect dest{std::min(p.rect.Left, p.rect.Right), p.rect.Top,
+                          std::abs(p.rect.Right - p.rect.Left), p.rect.Bottom - p.rect.Top};
+            SDL_BlitScaled(p.mirrored ? leftSurface.get() : rightSurface.get(), nullptr, frameSurface.get(),
+                           &dest);
+        }
+        benchmark::DoNotOptimize(frame.ScanLine(0));
+        benchmark::ClobberMemory();
+    }
+}
+
+void FrameSizes(benchmark::internal::Benchmark* b)
+{
+    b->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(FrameMemcpy)->Apply(FrameSizes);
+BENCHMARK(BackgroundStretch)->Apply(FrameSizes);
+BENCHMARK(SpritesStretchBlit)->Apply(FrameSizes);
+BENCHMARK(SpritesSdlBlitScaled)->Apply(FrameSizes);
+
+// Keeps the console output and remembers each time, for the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            times_[run.run_name.args][run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+        }
+    }
+
+    // Median over repetitions, so that a busy moment of the machine counts once.
+    double Time(const std::string& size, const std::string& name) const
+    {
+        const auto bySize = times_.find(size);
+        if (bySize == times_.end()) return 0;
+        const auto found = bySize->second.find(name);
+        if (found == bySize->second.end()) return 0;
+        std::vector<double> t = found->second;
+        std::sort(t.begin(), t.end());
+        return t[t.size() / 2];
+    }
+
+    void PrintSummary() const
+    {
+        std::printf("\nTimes in microseconds, ratios to one memcpy of the frame\n");
+        for (const auto& [size, _] : times_) {
+            const double copy = Time(size, "FrameMemcpy");
+            const double background = Time(size, "BackgroundStretch");
+            const double ours = Time(size, "SpritesStretchBlit");
+            const double sdl = Time(size, "SpritesSdlBlitScaled");
+            if (copy <= 0) continue;
+            std::printf("%-10s memcpy %9.1f | background stretch %9.1f = %5.2f x memcpy (target <= 1.20)\n",
+                        size.c_str(), copy, background, background / copy);
+            std::printf(
+                "%-10s 40 sprites: ours %7.1f = %5.3f x memcpy; SDL_BlitScaled %7.1f = %5.3f x memcpy; "
+                "SDL / ours = %5.1f (target >= 5)\n",
+                size.c_str(), ours, ours / copy, sdl, sdl / copy, ours > 0 ? sdl / ours : 0.0);
+        }
+    }
+
+private:
+    std::map<std::string, std::map<std::string, std::vector<double>>> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintSummary();
+    benchmark::Shutdown();
+    return 0;
+}

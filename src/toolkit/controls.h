@@ -7,9 +7,13 @@
 #include <string>
 
 #include "canvas.h"
+#include "fonts.h"
 #include "graphics.h"
 
 class TForm;
+
+// The face of buttons and the message box, as the system paints it.
+constexpr TColor clBtnFace = MakeColor(240, 240, 240);
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
@@ -61,6 +65,8 @@ public:
     // kind; labels and static texts take it and do nothing.
     virtual void MouseDown(TMouseButton, TShiftState, int /*x*/, int /*y*/) {}
     virtual void MouseUp(TMouseButton, TShiftState, int /*x*/, int /*y*/) {}
+    // A press that will get no release: a modal window came up above the form.
+    virtual void CancelPress() {}
     virtual bool IsButton() const { return false; }
 };
 
@@ -104,6 +110,7 @@ private:
     void Resize();
     std::string caption_;
     TFont font_;
+    TTextMask mask_;
 };
 
 // One line of text on the window's colour, in a box of fixed size.
@@ -115,6 +122,12 @@ public:
     TFont Font;
 
     void Paint(TBitmap& frame) override;
+
+private:
+    // The text as last rendered, kept while caption and font stay the same.
+    std::string renderedCaption_;
+    TFont renderedFont_;
+    TTextMask mask_;
 };
 
 // A push button with a picture and no text.
@@ -137,6 +150,7 @@ public:
     bool IsButton() const override { return true; }
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void CancelPress() override { held_ = false; }
 
 private:
     bool held_ = false;

@@ -1,26 +1,43 @@
 // Mouse pointers: the standard ones and monochrome pictures with a hot spot.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "graphics.h"
+
 using TCursor = int;
 constexpr TCursor crDefault = 0;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
 constexpr TCursor crHandPoint = -21;
 
-// A 32 x 32 monochrome pointer: each pixel black, white or transparent.
+// A 32 x 32 monochrome pointer: each pixel black, white, transparent or inverting.
 struct TCursorImage {
-    enum Pixel : std::uint8_t { Clear = 0, Black = 1, White = 2 };
+    enum Pixel : std::uint8_t { Clear = 0, Black = 1, White = 2, Invert = 3 };
     int Width = 32;
     int Height = 32;
     int HotX = 0;
     int HotY = 0;
     std::vector<Pixel> Pixels;  // Width * Height, top row first
 
-    // Rows of text: 'X' black, 'O' white, '.' transparent.
+    // Rows of text: 'X' black, 'O' white, '.' transparent, '~' inverting.
     static TCursorImage FromText(const std::vector<std::string>& rows, int hotX, int hotY);
+    Pixel At(int x, int y) const { return Pixels[std::size_t(y) * std::size_t(Width) + std::size_t(x)]; }
+
+    friend bool operator==(const TCursorImage&, const TCursorImage&) = default;
 };
 
-// A pointer compiled into the executable (see resources.h); throws ELoadError.
+// A pointer compiled into the executable (see resources.h): 32 x 32 monochrome
+// pixels, either as text ("hotspot X Y", then 32 rows as FromText reads them)
+// or as a Windows cursor file (.cur). Throws ELoadError.
 TCursorImage LoadCursorFromResource(const std::string& name);
+// The same from the bytes of a cursor file; the name only labels the error.
+TCursorImage LoadCursorFromMemory(const void* data, std::size_t size, const std::string& name);
+
+// A window icon compiled into the executable: a Windows icon file (.ico) of any
+// colour depth, or a BMP. Transparent pixels come out black. Throws ELoadError.
+TBitmap LoadIconFromResource(const std::string& name);
+TBitmap LoadIconFromMemory(const void* data, std::size_t size, const std::string& name);

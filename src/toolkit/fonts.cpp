@@ -1,1 +1,171 @@
-// Being written.
+// Fonts: fontconfig finds a file for the family, SDL2_ttf draws with it. Only
+// TTF_Init is needed, not SDL's video, so tests without a display get real text.
+#include "fonts.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <tuple>
+
+namespace {
+
+const char* const kNoFont =
+    "No font could be found: install the packages fonts-liberation2 and fonts-dejavu-core.";
+
+// Families the game names that Linux does not have, and what stands in for them.
+// fontconfig alone maps "Arial Black" to a regular-weight face, so the heavy
+// weight is asked for explicitly, with Lato's black face as the closest match.
+struct StandIn {
+    const char* family;
+    const char* alternative;
+    int weight;
+};
+const StandIn kStandIns[] = {
+    {"Arial Black", "Lato", FC_WEIGHT_BLACK},
+};
+
+struct FontFile {
+    std::string path;
+    int index = 0;
+    bool syntheticBold = false;
+};
+
+FontFile Resolve(const std::string& family, bool bold)
+{
+    if (!FcInit()) throw std::runtime_error(kNoFont);
+    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
+    int weight = bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    for (const StandIn& s : kStandIns) {
+        if (family == s.family) {
+            FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(s.alternative));
+            weight = s.weight;
+        }
+    }
+    // A family that is missing falls back to a plain sans-serif, not to whatever
+    // the system's default happens to be.
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, weight);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+
+    FcResult result = FcResultNoMatch;
+    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(
+        FcFontMatch(nullptr, pattern.get(), &result), FcPatternDestroy);
+    FcChar8* file = nullptr;
+    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
+        throw std::runtime_error(kNoFont);
+    FontFile found;
+    found.path = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(match.get(), FC_INDEX, 0, &found.index);
+    int matchedWeight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &matchedWeight);
+    // A family without a bold face is emboldened by the renderer instead.
+    found.syntheticBold = weight >= FC_WEIGHT_BOLD && matchedWeight < FC_WEIGHT_DEMIBOLD;
+    return found;
+}
+
+struct CloseFont {
+    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+};
+
+class FontCache {
+public:
+    ~FontCache()
+    {
+        fonts_.clear();
+        if (ttfStarted_) TTF_Quit();
+    }
+
+    TTF_Font* Get(const TFont& font)
+    {
+        const int height = std::max(font.Height, 1);
+        const auto key = std::make_tuple(font.Name, height, font.Bold);
+        if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+
+        if (!ttfStarted_) {
+            if (TTF_Init() != 0)
+                throw std::runtime_error(std::string("Text cannot be drawn: ") + TTF_GetError());
+            ttfStarted_ = true;
+        }
+        const FontFile file = Resolve(font.Name, font.Bold);
+        // At 72 dots per inch a point is a pixel, so the em square is `height` pixels.
+        TTF_Font* opened = TTF_OpenFontIndexDPI(file.path.c_str(), height, file.index, 72, 72);
+        if (!opened)
+            throw std::runtime_error("The font " + file.path + " cannot be opened: " + TTF_GetError());
+        if (file.syntheticBold) TTF_SetFontStyle(opened, TTF_STYLE_BOLD);
+        return fonts_.emplace(key, std::unique_ptr<TTF_Font, CloseFont>(opened)).first->second.get();
+    }
+
+private:
+    bool ttfStarted_ = false;
+    std::map<std::tuple<std::string, int, bool>, std::unique_ptr<TTF_Font, CloseFont>> fonts_;
+};
+
+FontCache& Cache()
+{
+    static FontCache cache;
+    return cache;
+}
+
+}  // namespace
+
+TTextMask RenderText(const TFont& font, const std::string& text)
+{
+    TTF_Font* ttf = Cache().Get(font);
+    TTextMask mask;
+    mask.Height = TTF_FontHeight(ttf);
+    if (text.empty()) return mask;
+
+    int width = 0;
+    int height = 0;
+    if (TTF_SizeUTF8(ttf, text.c_str(), &width, &height) != 0) return mask;
+    mask.Width = width;
+    mask.Alpha.assign(std::size_t(mask.Width) * std::size_t(mask.Height), 0);
+
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(ttf, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!rendered) return mask;
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> owned(rendered, SDL_FreeSurface);
+    // Blended text comes as ARGB8888: coverage is the alpha byte.
+    const int w = std::min(rendered->w, mask.Width);
+    const int h = std::min(rendered->h, mask.Height);
+    for (int y = 0; y < h; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rendered->pixels) +
+                                                   std::size_t(y) * std::size_t(rendered->pitch));
+        std::uint8_t* out = mask.Alpha.data() + std::size_t(y) * std::size_t(mask.Width);
+        for (int x = 0; x < w; ++x) out[x] = std::uint8_t(row[x] >> 24);
+    }
+    return mask;
+}
+
+void BlendText(TBitmap& dest, int x, int y, const TTextMask& mask, TColor color)
+{
+    const int left = std::max(0, -x);
+    const int top = std::max(0, -y);
+    const int right = std::min(mask.Width, dest.Width() - x);
+    const int bottom = std::min(mask.Height, dest.Height() - y);
+    if (left >= right || top >= bottom) return;
+    const int r = RedOf(color), g = GreenOf(color), b = BlueOf(color);
+    for (int my = top; my < bottom; ++my) {
+        const std::uint8_t* coverage = mask.Alpha.data() + std::size_t(my) * std::size_t(mask.Width);
+        TColor* out = dest.ScanLine(y + my) + x;
+        for (int mx = left; mx < right; ++mx) {
+            const int a = coverage[mx];
+            if (a == 0) continue;
+            if (a == 255) {
+                out[mx] = color;
+                continue;
+            }
+            const TColor d = out[mx];
+            const auto mix = [a](int fg, int bg) { return (fg * a + bg * (255 - a) + 127) / 255; };
+            out[mx] = MakeColor(mix(r, RedOf(d)), mix(g, GreenOf(d)), mix(b, BlueOf(d)));
+        }
+    }
+}

@@ -1,1 +1,497 @@
-// Being written.
+// Forms, the application's event loop, modal loops and the message box.
+#include "forms.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "backend/backend.h"
+#include "fonts.h"
+
+namespace {
+
+TApplication theApplication;
+TScreen theScreen;
+
+// Restores a counter or flag when a loop is left, by return or by exception.
+template <class F>
+struct OnExit {
+    F f;
+    ~OnExit() { f(); }
+};
+template <class F>
+OnExit(F) -> OnExit<F>;
+
+}  // namespace
+
+TApplication* Application = &theApplication;
+TScreen* Screen = &theScreen;
+
+// --- TForm
+
+TForm::TForm() : TComponent(nullptr), application_(Application)
+{
+    application_->live_.push_back(this);
+}
+
+TForm::~TForm()
+{
+    auto& live = application_->live_;
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (WindowId >= 0 && application_->backend_) application_->backend_->DestroyWindow(WindowId);
+}
+
+void TForm::Adopt(std::unique_ptr<TComponent> component)
+{
+    components_.push_back(std::move(component));
+}
+
+void TForm::PlaceOnScreen()
+{
+    if (this == application_->MainForm()) {
+        Left = 0;
+        Top = 0;
+        ClientWidth = Screen->Width;
+        ClientHeight = Screen->Height;
+    } else {
+        Left = (Screen->Width - ClientWidth) / 2;
+        Top = (Screen->Height - ClientHeight) / 2;
+    }
+}
+
+void TForm::Show()
+{
+    if (!application_->Initialized()) application_->Initialize();
+    Backend& backend = application_->Platform();
+    PlaceOnScreen();
+    if (WindowId < 0) {
+        WindowId = backend.CreateWindow(Left, Top, ClientWidth, ClientHeight);
+        if (!Icon.empty()) {
+            try {
+                backend.SetWindowIcon(WindowId, LoadIconFromResource(Icon));
+            } catch (const ELoadError& e) {
+                std::fprintf(stderr, "The window icon %s cannot be shown: %s\n", Icon.c_str(),
+                             e.Reason().c_str());
+            }
+        }
+    } else {
+        backend.SetWindowBounds(WindowId, Left, Top, ClientWidth, ClientHeight);
+    }
+    const bool wasVisible = visible_;
+    visible_ = true;
+    // A form that comes up gives the focus to its first button, as dialogs do.
+    DropHiddenFocus();
+    if (!wasVisible && !ActiveControl) SelectNext(true);
+    backend.Present(WindowId, Compose());
+    backend.ShowWindow(WindowId, true);
+    backend.RaiseWindow(WindowId);
+    application_->ApplyCursor();
+}
+
+void TForm::Hide()
+{
+    if (!visible_) return;
+    visible_ = false;
+    if (WindowId >= 0 && application_->backend_) application_->backend_->ShowWindow(WindowId, false);
+}
+
+int TForm::ShowModal()
+{
+    ModalResult = mrNone;
+    modal_ = true;
+    OnExit leave{[this] { modal_ = false; }};
+    Show();
+    application_->RunModalLoop(*this, [this] {
+        if (!visible_) {
+            if (ModalResult == mrNone) ModalResult = mrCancel;
+            return true;
+        }
+        if (ModalResult == mrNone) return false;
+        TCloseAction action = caHide;
+        if (OnClose) OnClose(this, action);
+        if (action == caNone) {
+            ModalResult = mrNone;
+            return false;
+        }
+        return true;
+    });
+    Hide();
+    return ModalResult;
+}
+
+void TForm::Close()
+{
+    if (modal_) {
+        // The modal loop runs OnClose itself once it sees a result.
+        if (ModalResult == mrNone) ModalResult = mrCancel;
+        return;
+    }
+    TCloseAction action = caHide;
+    if (OnClose) OnClose(this, action);
+    if (action == caNone) return;
+    Hide();
+    if (this == application_->MainForm()) application_->Terminate();
+}
+
+void TForm::SelectNext(bool forward)
+{
+    std::vector<TBitBtn*> stops;
+    for (const auto& c : components_)
+        if (auto* b = dynamic_cast<TBitBtn*>(c.get()); b && b->Visible && b->TabStop) stops.push_back(b);
+    if (stops.empty()) {
+        ActiveControl = nullptr;
+        return;
+    }
+    auto at = std::find(stops.begin(), stops.end(), ActiveControl);
+    if (at == stops.end()) {
+        ActiveControl = forward ? stops.front() : stops.back();
+        return;
+    }
+    const std::size_t i = std::size_t(at - stops.begin());
+    ActiveControl = stops[forward ? (i + 1) % stops.size() : (i + stops.size() - 1) % stops.size()];
+}
+
+void TForm::DropHiddenFocus()
+{
+    if (ActiveControl && !ActiveControl->Visible) ActiveControl = nullptr;
+}
+
+const TBitmap& TForm::Compose()
+{
+    const int w = std::max(ClientWidth, 0);
+    const int h = std::max(ClientHeight, 0);
+    if (frame_.Width() != w || frame_.Height() != h) frame_.SetSize(w, h);
+    for (int y = 0; y < h; ++y) std::fill(frame_.ScanLine(y), frame_.ScanLine(y) + w, Color);
+    // Buttons are windows of their own in the original library: they lie above
+    // every other control whatever the order of creation.
+    for (bool buttons : {false, true})
+        for (const auto& c : components_)
+            if (auto* control = dynamic_cast<TControl*>(c.get());
+                control && control->Visible && control->IsButton() == buttons)
+                control->Paint(frame_);
+    return frame_;
+}
+
+TControl* TForm::ControlAt(int x, int y)
+{
+    for (bool buttons : {true, false})
+        for (auto it = components_.rbegin(); it != components_.rend(); ++it)
+            if (auto* control = dynamic_cast<TControl*>(it->get());
+                control && control->Visible && control->IsButton() == buttons && control->Contains(x, y))
+                return control;
+    return nullptr;
+}
+
+void TForm::HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TControl* control = ControlAt(x, y);
+    captured_ = control;
+    if (control) control->MouseDown(button, shift, x - control->Left, y - control->Top);
+}
+
+void TForm::HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TControl* control = captured_;
+    captured_ = nullptr;
+    if (control) control->MouseUp(button, shift, x - control->Left, y - control->Top);
+}
+
+void TForm::HandleKeyDown(std::uint16_t key, TShiftState shift, bool repeat)
+{
+    constexpr std::uint16_t kTab = 9, kEnter = 13, kSpace = 32;
+    if (DialogKey(key)) return;
+    DropHiddenFocus();
+    if (key == kTab) {
+        const TBitBtn* before = ActiveControl;
+        SelectNext(!(shift & ssShift));
+        if (ActiveControl || before) return;
+    }
+    if (ActiveControl) {
+        // The focused button takes the keys; it knows only the ones that click it.
+        if ((key == kEnter || key == kSpace) && !repeat) ActiveControl->Click();
+        return;
+    }
+    if (OnKeyDown) {
+        std::uint16_t k = key;
+        OnKeyDown(this, k, shift);
+    }
+}
+
+// --- The message box
+
+TMessageForm::TMessageForm(const std::string& text) : Text(text)
+{
+    const TColor paper = MakeColor(248, 248, 248);
+    const TColor ink = MakeColor(30, 30, 30);
+    const TColor frame = MakeColor(96, 96, 96);
+    const int margin = 28;
+    const int buttonWidth = 96;
+    const int buttonHeight = 30;
+
+    TFont font;
+    font.Name = "Arial";
+    font.Height = 17;
+    font.Color = ink;
+
+    std::vector<TTextMask> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(RenderText(font, line));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    int textWidth = 0;
+    for (const TTextMask& line : lines) textWidth = std::max(textWidth, line.Width);
+    const int lineHeight = lines.front().Height;
+    ClientWidth = std::max(textWidth + 2 * margin, 280);
+    ClientHeight = margin + int(lines.size()) * lineHeight + 20 + buttonHeight + 18;
+    Color = paper;
+
+    // The box is one picture: a thin frame and the centred lines of text.
+    TImage* sheet = Add<TImage>();
+    sheet->SetBounds(0, 0, ClientWidth, ClientHeight);
+    TCanvas* canvas = sheet->Canvas();
+    canvas->Brush.Color = frame;
+    canvas->FillRect(Rect(0, 0, ClientWidth, ClientHeight));
+    canvas->Brush.Color = paper;
+    canvas->FillRect(Rect(1, 1, ClientWidth - 1, ClientHeight - 1));
+    TBitmap* picture = sheet->Picture();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        BlendText(*picture, (ClientWidth - lines[i].Width) / 2, margin + int(i) * lineHeight, lines[i], ink);
+
+    OkButton = Add<TBitBtn>();
+    OkButton->SetBounds((ClientWidth - buttonWidth) / 2, ClientHeight - 18 - buttonHeight, buttonWidth,
+                        buttonHeight);
+    TFont buttonFont = font;
+    buttonFont.Height = 15;
+    const TTextMask ok = RenderText(buttonFont, "OK");
+    // The glyph's background is the button face, which is also its see-through colour.
+    OkButton->Glyph.SetSize(ok.Width + 2, ok.Height + 2);
+    TCanvas* glyph = OkButton->Glyph.Canvas();
+    glyph->Brush.Color = clBtnFace;
+    glyph->FillRect(Rect(0, 0, ok.Width + 2, ok.Height + 2));
+    BlendText(OkButton->Glyph, 1, 1, ok, ink);
+    OkButton->OnClick = [this](TObject*) { ModalResult = mrOk; };
+}
+
+bool TMessageForm::DialogKey(std::uint16_t key)
+{
+    if (key != 13 && key != 27 && key != 32) return false;
+    ModalResult = key == 27 ? mrCancel : mrOk;
+    return true;
+}
+
+void ShowMessage(const std::string& text)
+{
+    if (!Application->Initialized()) Application->Initialize();
+    TMessageForm box(text);
+    box.ShowModal();
+}
+
+// --- TApplication
+
+TApplication::TApplication() = default;
+
+TApplication::~TApplication()
+{
+    try {
+        DestroyForms();
+    } catch (...) {
+        // Nothing can be reported this late; the forms are gone either way.
+    }
+}
+
+void TApplication::Initialize(std::unique_ptr<Backend> backend)
+{
+    if (backend_ && !backend) return;
+    backend_ = backend ? std::move(backend) : MakeDefaultBackend();
+    Screen->Width = backend_->ScreenWidth();
+    Screen->Height = backend_->ScreenHeight();
+    try {
+        RenderText(TFont{}, "");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        std::exit(1);
+    }
+}
+
+Backend& TApplication::Platform()
+{
+    if (!backend_) throw std::logic_error("Application->Initialize() has not been called");
+    return *backend_;
+}
+
+void TApplication::Register(std::unique_ptr<TForm> form)
+{
+    TForm* raw = form.get();
+    forms_.push_back(std::move(form));
+    if (raw == MainForm()) {
+        raw->ClientWidth = Screen->Width;
+        raw->ClientHeight = Screen->Height;
+    }
+    if (raw->OnCreate) raw->OnCreate(raw);
+    if (backend_) Synchronize();
+}
+
+void TApplication::DestroyForms()
+{
+    while (!forms_.empty()) {
+        TForm* form = forms_.back().get();
+        if (form->OnDestroy) form->OnDestroy(form);
+        forms_.pop_back();
+    }
+}
+
+void TApplication::Run()
+{
+    if (!backend_) Initialize();
+    if (TForm* main = MainForm(); main && !terminated_) {
+        main->Show();
+        ++loopDepth_;
+        OnExit leave{[this] { --loopDepth_; }};
+        while (!terminated_) HandleOne(true);
+    }
+    DestroyForms();
+}
+
+void TApplication::ProcessMessages()
+{
+    if (!backend_) return;
+    BackendEvent event;
+    while (!terminated_ && backend_->WaitEvent(event, 0)) {
+        Dispatch(event);
+        Synchronize();
+    }
+    while (!terminated_ && FireDueTimer()) Synchronize();
+}
+
+void TApplication::RunModalLoop(TForm& form, const std::function<bool()>& done)
+{
+    // Presses held on the windows below end here: they get no release now.
+    for (TForm* other : live_) {
+        if (other == &form) continue;
+        if (other->captured_) other->captured_->CancelPress();
+        other->captured_ = nullptr;
+    }
+    modal_.push_back(&form);
+    ++modalSerial_;
+    ++loopDepth_;
+    OnExit leave{[this] {
+        --loopDepth_;
+        modal_.pop_back();
+    }};
+    while (!terminated_ && !done()) HandleOne(true);
+}
+
+std::vector<TTimer*> TApplication::Timers() const
+{
+    std::vector<TTimer*> timers;
+    for (TForm* form : live_)
+        for (const auto& c : form->Components())
+            if (auto* t = dynamic_cast<TTimer*>(c.get())) timers.push_back(t);
+    return timers;
+}
+
+int TApplication::NextTimeout()
+{
+    const std::uint64_t now = backend_->Now();
+    std::uint64_t next = UINT64_MAX;
+    for (TTimer* t : Timers()) {
+        t->Synchronize(now);
+        if (t->Armed()) next = std::min(next, t->Deadline());
+    }
+    if (next == UINT64_MAX) return -1;
+    return next <= now ? 0 : int(std::min<std::uint64_t>(next - now, INT_MAX));
+}
+
+bool TApplication::FireDueTimer()
+{
+    const std::uint64_t now = backend_->Now();
+    TTimer* earliest = nullptr;
+    for (TTimer* t : Timers())
+        if (t->Due(now) && (!earliest || t->Deadline() < earliest->Deadline())) earliest = t;
+    if (!earliest) return false;
+    earliest->Fire(now);
+    return true;
+}
+
+void TApplication::HandleOne(bool wait)
+{
+    const int timeout = wait ? NextTimeout() : 0;
+    BackendEvent event;
+    if (backend_->WaitEvent(event, timeout)) {
+        Dispatch(event);
+        Synchronize();
+    }
+    while (!terminated_ && FireDueTimer()) Synchronize();
+}
+
+TForm* TApplication::FormOfWindow(int window) const
+{
+    if (window < 0) return nullptr;
+    for (TForm* form : live_)
+        if (form->WindowId == window) return form;
+    return nullptr;
+}
+
+void TApplication::Dispatch(const BackendEvent& event)
+{
+    TForm* form = FormOfWindow(event.window);
+    TForm* modal = ModalForm();
+    switch (event.kind) {
+        case BackendEvent::MouseDown:
+        case BackendEvent::MouseUp:
+            // Windows below a modal one take no input.
+            if (!form || !form->Visible() || (modal && form != modal)) return;
+            if (event.kind == BackendEvent::MouseDown)
+                form->HandleMouseDown(event.button, event.shift, event.x, event.y);
+            else
+                form->HandleMouseUp(event.button, event.shift, event.x, event.y);
+            return;
+        case BackendEvent::KeyDown: {
+            // The keyboard belongs to the innermost modal window, whichever
+            // window the system thinks has it.
+            TForm* target = modal ? modal : (form && form->Visible() ? form : MainForm());
+            if (target && target->Visible()) target->HandleKeyDown(event.key, event.shift, event.repeat);
+            return;
+        }
+        case BackendEvent::CloseRequest:
+            if (TForm* target = form ? form : MainForm()) target->Close();
+            return;
+        case BackendEvent::Repaint:
+            return;
+    }
+}
+
+void TApplication::Synchronize()
+{
+    if (!backend_) return;
+    const std::uint64_t now = backend_->Now();
+    for (TTimer* t : Timers()) t->Synchronize(now);
+    for (TForm* form : live_) form->DropHiddenFocus();
+    for (TForm* form : live_)
+        if (form->visible_ && form->WindowId >= 0) backend_->Present(form->WindowId, form->Compose());
+    ApplyCursor();
+}
+
+void TApplication::ApplyCursor()
+{
+    if (!backend_) return;
+    const TCursor id = Screen->Cursor;
+    const auto it = Screen->Cursors.find(id);
+    const TCursorImage* image = it == Screen->Cursors.end() ? nullptr : &it->second;
+    const bool sameImage = image ? appliedImage_ && *appliedImage_ == *image : !appliedImage_;
+    if (cursorApplied_ && id == appliedCursor_ && sameImage) return;
+    backend_->SetCursor(id, image);
+    cursorApplied_ = true;
+    appliedCursor_ = id;
+    if (image)
+        appliedImage_ = *image;
+    else
+        appliedImage_.reset();
+}

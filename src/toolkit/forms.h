@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,8 @@ public:
     int ModalDepth() const { return int(modal_.size()); }
     // The innermost modal form (a message box included), or null.
     TForm* ModalForm() const { return modal_.empty() ? nullptr : modal_.back(); }
+    // Counts the modal loops begun, so that two boxes in turn can be told apart.
+    std::uint64_t ModalSerial() const { return modalSerial_; }
     // Loops that wait for the player: Run and every modal loop inside it.
     int LoopDepth() const { return loopDepth_; }
 
@@ -203,9 +206,10 @@ private:
     std::vector<TForm*> modal_;  // innermost last
     bool terminated_ = false;
     int loopDepth_ = 0;
+    std::uint64_t modalSerial_ = 0;
     bool cursorApplied_ = false;
     TCursor appliedCursor_ = crDefault;
-    TCursorImage appliedImage_;
+    std::optional<TCursorImage> appliedImage_;
 };
 
 extern TApplication* Application;

@@ -18,14 +18,17 @@ public:
     TNotifyEvent OnTimer;
 
     // Used by the loop: arms, disarms and fires against the clock in milliseconds.
+    // A timer whose event is running is not due again until the event returns,
+    // even when the event runs a modal loop.
     void Synchronize(std::uint64_t now);
-    bool Due(std::uint64_t now) const { return Enabled && armed_ && now >= deadline_; }
+    bool Armed() const { return Enabled && Interval > 0 && armed_ && !firing_; }
+    bool Due(std::uint64_t now) const { return Armed() && now >= deadline_; }
     std::uint64_t Deadline() const { return deadline_; }
-    bool Armed() const { return Enabled && armed_; }
     void Fire(std::uint64_t now);
 
 private:
     bool armed_ = false;
+    bool firing_ = false;
     int armedInterval_ = 0;
     std::uint64_t deadline_ = 0;
 };

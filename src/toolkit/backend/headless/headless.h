@@ -100,9 +100,8 @@ public:
     const std::optional<TCursorImage>& CursorImage() const { return cursorImage_; }
     int CursorChanges() const { return cursorChanges_; }
 
-    // The time up to which the loop may run on its own (see Session::Advance).
+    // The time up to which the test's own pump runs the clock (see Session::Advance).
     std::uint64_t Target() const { return target_; }
-    void SetTarget(std::uint64_t target) { target_ = target; }
 
     void SetAnswerer(Answerer answerer) { answerer_ = std::move(answerer); }
     // Texts of every message box shown so far, in order.
@@ -110,23 +109,32 @@ public:
     bool Answering() const { return answering_ > 0; }
 
 private:
-    void AnswerWaitingLoop();
+    // Asks the answerer on behalf of a waiting loop; false when the answer left
+    // nothing to handle (it set a result or closed a form directly).
+    bool AnswerWaitingLoop();
 
     int screenWidth_;
     int screenHeight_;
     std::map<int, Window> windows_;
-    std::vector<int> zOrder_;  // bottom first, every window ever raised or shown
+    std::vector<int> zOrder_;  // bottom first
     int nextWindow_ = 1;
     std::deque<BackendEvent> queue_;
     std::uint64_t now_ = 0;
-    std::uint64_t target_ = 0;
+    std::uint64_t target_ = 0;      // how far the test's own pump may run the clock
+    std::uint64_t loopTarget_ = 0;  // how far a waiting loop may run it, as its answerer granted
     TCursor cursorId_ = crDefault;
     std::optional<TCursorImage> cursorImage_;
     int cursorChanges_ = 0;
     Answerer answerer_;
     std::vector<std::string> messages_;
     int answering_ = 0;
-    int fruitlessAnswers_ = 0;
+    // Which loop was answered last, how often, and whether the answer left it idle.
+    std::uint64_t lastSerial_ = 0;
+    const TForm* lastForm_ = nullptr;
+    std::uint64_t recordedSerial_ = 0;
+    int answers_ = 0;
+    std::uint64_t answeredAt_ = 0;
+    bool answeredIdle_ = false;
     friend class Session;
 };
 
@@ -187,7 +195,7 @@ public:
     TCursor Cursor() const { return backend_->CursorId(); }
     const std::optional<TCursorImage>& CursorImage() const { return backend_->CursorImage(); }
 
-    // Random(n) answers from this list, in order; running out throws.
+    // Random(n) answers from this list, in order; running out throws std::out_of_range.
     void ScriptRandom(std::vector<int> values);
 
 private:

@@ -1,1 +1,366 @@
-// Being written.
+// The real back end: SDL2 windows, input and pointers on the desktop.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "backend/backend.h"
+
+namespace {
+
+struct DestroySdlWindow {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct FreeSdlCursor {
+    void operator()(SDL_Cursor* c) const { SDL_FreeCursor(c); }
+};
+struct FreeSdlSurface {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, FreeSdlSurface>;
+
+// A surface that reads the bitmap's pixels in place: 0x00RRGGBB is SDL's RGB888.
+SurfacePtr WrapBitmap(const TBitmap& bitmap)
+{
+    void* pixels = const_cast<TColor*>(bitmap.ScanLine(0));
+    return SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(pixels, bitmap.Width(), bitmap.Height(), 32,
+                                                         bitmap.Width() * 4, SDL_PIXELFORMAT_RGB888));
+}
+
+// The virtual-key codes the game's handlers compare against.
+std::uint16_t VirtualKey(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z) return std::uint16_t('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9) return std::uint16_t('0' + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return std::uint16_t(112 + (key - SDLK_F1));
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return std::uint16_t(97 + (key - SDLK_KP_1));
+    switch (key) {
+        case SDLK_BACKSPACE:
+            return 8;
+        case SDLK_TAB:
+            return 9;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return 13;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return 16;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            return 17;
+        case SDLK_LALT:
+        case SDLK_RALT:
+            return 18;
+        case SDLK_PAUSE:
+            return 19;
+        case SDLK_CAPSLOCK:
+            return 20;
+        case SDLK_ESCAPE:
+            return 27;
+        case SDLK_SPACE:
+            return 32;
+        case SDLK_PAGEUP:
+            return 33;
+        case SDLK_PAGEDOWN:
+            return 34;
+        case SDLK_END:
+            return 35;
+        case SDLK_HOME:
+            return 36;
+        case SDLK_LEFT:
+            return 37;
+        case SDLK_UP:
+            return 38;
+        case SDLK_RIGHT:
+            return 39;
+        case SDLK_DOWN:
+            return 40;
+        case SDLK_INSERT:
+            return 45;
+        case SDLK_DELETE:
+            return 46;
+        case SDLK_KP_0:
+            return 96;
+        case SDLK_KP_MULTIPLY:
+            return 106;
+        case SDLK_KP_PLUS:
+            return 107;
+        case SDLK_KP_MINUS:
+            return 109;
+        case SDLK_KP_PERIOD:
+            return 110;
+        case SDLK_KP_DIVIDE:
+            return 111;
+        default:
+            return 0;
+    }
+}
+
+TShiftState ModifierState(Uint16 mod)
+{
+    TShiftState shift = 0;
+    if (mod & KMOD_SHIFT) shift |= ssShift;
+    if (mod & KMOD_CTRL) shift |= ssCtrl;
+    if (mod & KMOD_ALT) shift |= ssAlt;
+    return shift;
+}
+
+TShiftState ButtonState(Uint32 buttons)
+{
+    TShiftState shift = 0;
+    if (buttons & SDL_BUTTON_LMASK) shift |= ssLeft;
+    if (buttons & SDL_BUTTON_RMASK) shift |= ssRight;
+    if (buttons & SDL_BUTTON_MMASK) shift |= ssMiddle;
+    return shift;
+}
+
+class SdlBackend : public Backend {
+public:
+    SdlBackend()
+    {
+        // Losing the focus to another window must not minimise the game, and X11
+        // must keep the window surface in shared memory instead of a software GL.
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "The game cannot open its window: no display is available (%s).\n",
+                         SDL_GetError());
+            std::exit(1);
+        }
+        SDL_DisplayMode mode{};
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) {
+            std::fprintf(stderr, "The game cannot open its window: the screen's size is unknown (%s).\n",
+                         SDL_GetError());
+            SDL_Quit();
+            std::exit(1);
+        }
+        width_ = mode.w;
+        height_ = mode.h;
+    }
+
+    ~SdlBackend() override
+    {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        cursor_.reset();
+        windows_.clear();
+        SDL_Quit();
+    }
+
+    int ScreenWidth() const override { return width_; }
+    int ScreenHeight() const override { return height_; }
+
+    int CreateWindow(int left, int top, int width, int height) override
+    {
+        // A borderless window of the screen's size fills it with or without a
+        // window manager; the fullscreen flags do not under a bare X server.
+        SDL_Window* window = SDL_CreateWindow("", left, top, std::max(width, 1), std::max(height, 1),
+                                              SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+        if (!window) {
+            std::fprintf(stderr, "The game cannot open its window: %s\n", SDL_GetError());
+            std::exit(1);
+        }
+        const int id = int(SDL_GetWindowID(window));
+        windows_[id].reset(window);
+        return id;
+    }
+
+    void DestroyWindow(int window) override { windows_.erase(window); }
+
+    void SetWindowBounds(int window, int left, int top, int width, int height) override
+    {
+        if (SDL_Window* w = Find(window)) {
+            SDL_SetWindowSize(w, std::max(width, 1), std::max(height, 1));
+            SDL_SetWindowPosition(w, left, top);
+        }
+    }
+
+    void ShowWindow(int window, bool visible) override
+    {
+        if (SDL_Window* w = Find(window)) visible ? SDL_ShowWindow(w) : SDL_HideWindow(w);
+    }
+
+    void RaiseWindow(int window) override
+    {
+        if (SDL_Window* w = Find(window)) {
+            SDL_RaiseWindow(w);
+            // Without a window manager nobody else hands out the keyboard.
+            SDL_SetWindowInputFocus(w);
+        }
+    }
+
+    void SetWindowIcon(int window, const TBitmap& icon) override
+    {
+        SDL_Window* w = Find(window);
+        if (!w || icon.Empty()) return;
+        SurfacePtr surface(SDL_CreateRGBSurfaceFrom(const_cast<TColor*>(icon.ScanLine(0)), icon.Width(),
+                                                    icon.Height(), 32, icon.Width() * 4, 0xFF0000, 0x00FF00,
+                                                    0x0000FF, 0));
+        if (surface) SDL_SetWindowIcon(w, surface.get());
+    }
+
+    void Present(int window, const TBitmap& frame) override
+    {
+        SDL_Window* w = Find(window);
+        if (!w || frame.Empty()) return;
+        SDL_Surface* target = SDL_GetWindowSurface(w);
+        SurfacePtr source = WrapBitmap(frame);
+        if (!target || !source) return;
+        // Copied, never blended: blending would cost ten times as much.
+        SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(source.get(), nullptr, target, nullptr);
+        SDL_UpdateWindowSurface(w);
+    }
+
+    void SetCursor(TCursor id, const TCursorImage* image) override
+    {
+        SDL_Cursor* cursor = image ? MakeCursor(*image) : SDL_CreateSystemCursor(SystemCursor(id));
+        if (!cursor) return;
+        SDL_SetCursor(cursor);
+        cursor_.reset(cursor);
+    }
+
+    std::uint64_t Now() const override { return SDL_GetTicks64(); }
+
+    bool WaitEvent(BackendEvent& event, int timeoutMs) override
+    {
+        const std::uint64_t deadline = timeoutMs < 0 ? 0 : SDL_GetTicks64() + std::uint64_t(timeoutMs);
+        for (;;) {
+            SDL_Event e;
+            int got = 0;
+            if (timeoutMs < 0) {
+                got = SDL_WaitEvent(&e);
+            } else {
+                const std::uint64_t now = SDL_GetTicks64();
+                const int left = now >= deadline ? 0 : int(deadline - now);
+                got = left == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, left);
+            }
+            if (!got) return false;
+            if (Translate(e, event)) return true;
+        }
+    }
+
+private:
+    SDL_Window* Find(int window) const
+    {
+        auto it = windows_.find(window);
+        return it == windows_.end() ? nullptr : it->second.get();
+    }
+
+    static SDL_SystemCursor SystemCursor(TCursor id)
+    {
+        switch (id) {
+            case crHandPoint:
+                return SDL_SYSTEM_CURSOR_HAND;
+            case crCross:
+                return SDL_SYSTEM_CURSOR_CROSSHAIR;
+            default:
+                return SDL_SYSTEM_CURSOR_ARROW;
+        }
+    }
+
+    static SDL_Cursor* MakeCursor(const TCursorImage& image)
+    {
+        // SDL wants whole bytes per row: one bit per pixel in `data` (black) and
+        // in `mask` (drawn); data without mask inverts the screen.
+        const int stride = (image.Width + 7) / 8;
+        std::vector<Uint8> data(std::size_t(stride) * std::size_t(image.Height), 0);
+        std::vector<Uint8> mask(data.size(), 0);
+        for (int y = 0; y < image.Height; ++y)
+            for (int x = 0; x < image.Width; ++x) {
+                const std::size_t byte = std::size_t(y) * std::size_t(stride) + std::size_t(x / 8);
+                const Uint8 bit = Uint8(0x80 >> (x % 8));
+                switch (image.At(x, y)) {
+                    case TCursorImage::Black:
+                        data[byte] |= bit;
+                        mask[byte] |= bit;
+                        break;
+                    case TCursorImage::White:
+                        mask[byte] |= bit;
+                        break;
+                    case TCursorImage::Invert:
+                        data[byte] |= bit;
+                        break;
+                    case TCursorImage::Clear:
+                        break;
+                }
+            }
+        return SDL_CreateCursor(data.data(), mask.data(), stride * 8, image.Height, image.HotX, image.HotY);
+    }
+
+    static bool Translate(const SDL_Event& e, BackendEvent& event)
+    {
+        event = BackendEvent{};
+        switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID) return false;
+                switch (e.button.button) {
+                    case SDL_BUTTON_LEFT:
+                        event.button = mbLeft;
+                        break;
+                    case SDL_BUTTON_RIGHT:
+                        event.button = mbRight;
+                        break;
+                    case SDL_BUTTON_MIDDLE:
+                        event.button = mbMiddle;
+                        break;
+                    default:
+                        return false;
+                }
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                event.kind = down ? BackendEvent::MouseDown : BackendEvent::MouseUp;
+                event.window = int(e.button.windowID);
+                event.x = e.button.x;
+                event.y = e.button.y;
+                event.shift = ModifierState(Uint16(SDL_GetModState())) |
+                              ButtonState(SDL_GetMouseState(nullptr, nullptr));
+                if (down && e.button.clicks == 2) event.shift |= ssDouble;
+                return true;
+            }
+            case SDL_KEYDOWN:
+                event.key = VirtualKey(e.key.keysym.sym);
+                if (event.key == 0) return false;
+                event.kind = BackendEvent::KeyDown;
+                event.window = int(e.key.windowID);
+                event.shift = ModifierState(e.key.keysym.mod);
+                event.repeat = e.key.repeat != 0;
+                return true;
+            case SDL_QUIT:
+                event.kind = BackendEvent::CloseRequest;
+                return true;
+            case SDL_WINDOWEVENT:
+                event.window = int(e.window.windowID);
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        event.kind = BackendEvent::CloseRequest;
+                        return true;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        event.kind = BackendEvent::Repaint;
+                        return true;
+                    default:
+                        return false;
+                }
+            default:
+                return false;
+        }
+    }
+
+    int width_ = 0;
+    int height_ = 0;
+    std::map<int, std::unique_ptr<SDL_Window, DestroySdlWindow>> windows_;
+    std::unique_ptr<SDL_Cursor, FreeSdlCursor> cursor_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeDefaultBackend()
+{
+    return std::make_unique<SdlBackend>();
+}

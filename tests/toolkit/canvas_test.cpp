@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,70 @@ TEST_P(DrawingRules, DrawsTheExpectedPixels)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DrawingRules, testing::ValuesIn(kDrawCases),
                          [](const testing::TestParamInfo<DrawCase>& info) { return info.param.name; });
+
+// Rows may be drawn eight pixels at a time; the plain loop and the vector rows
+// must both agree, pixel for pixel, with the rule written out the slow way.
+class EveryRowPath : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { SetVectorRows(GetParam()); }
+    void TearDown() override { SetVectorRows(true); }
+};
+
+// The destination pixel at (x, y) by the rule itself: inside the rectangle it
+// shows source pixel (j * width / w, i * height / h) of its offsets j, i, counted
+// from the far edge when mirrored, unless that pixel has the key.
+TBitmap DrawnByTheRule(const TBitmap& dest, const TRect& r, const TBitmap& source, const TColor* key)
+{
+    TBitmap expected = dest;
+    const std::int64_t w = std::int64_t(r.Right) - r.Left, h = std::int64_t(r.Bottom) - r.Top;
+    for (int y = 0; y < dest.Height(); ++y) {
+        for (int x = 0; x < dest.Width(); ++x) {
+            std::int64_t j = w > 0 ? x - std::int64_t(r.Left) : x - std::int64_t(r.Right);
+            std::int64_t i = h > 0 ? y - std::int64_t(r.Top) : y - std::int64_t(r.Bottom);
+            if (j < 0 || j >= std::abs(w) || i < 0 || i >= std::abs(h)) continue;
+            if (w < 0) j = -w - 1 - j;
+            if (h < 0) i = -h - 1 - i;
+            const TColor c =
+                source.Pixel(int(j * source.Width() / std::abs(w)), int(i * source.Height() / std::abs(h)));
+            if (!key || c != *key) expected.SetPixel(x, y, c);
+        }
+    }
+    return expected;
+}
+
+TEST_P(EveryRowPath, AgreesWithTheRuleOnRandomDrawings)
+{
+    std::mt19937 random(20261215);
+    const auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const TColor colours[4] = {MakeColor(9, 9, 9), clRed, clBlue, clWhite};
+    for (int round = 0; round < 400; ++round) {
+        TBitmap source(between(1, 40), between(1, 12));
+        for (int y = 0; y < source.Height(); ++y)
+            for (int x = 0; x < source.Width(); ++x) source.SetPixel(x, y, colours[between(0, 3)]);
+        TBitmap dest(between(1, 50), between(1, 10));
+        for (int y = 0; y < dest.Height(); ++y)
+            for (int x = 0; x < dest.Width(); ++x) dest.SetPixel(x, y, MakeColor(x, y, 77));
+        int width = between(-70, 70), height = between(-15, 15);
+        if (width == 0) width = 1;
+        if (height == 0) height = -1;
+        const int left = between(-40, 50), top = between(-10, 12);
+        const TRect rect = Rect(left, top, left + width, top + height);
+        const TColor key = colours[0];
+        const TColor* keyOrNull = round % 2 ? &key : nullptr;
+
+        const TBitmap expected = DrawnByTheRule(dest, rect, source, keyOrNull);
+        StretchBlit(dest, rect, source, keyOrNull);
+
+        for (int y = 0; y < dest.Height(); ++y)
+            for (int x = 0; x < dest.Width(); ++x)
+                ASSERT_EQ(dest.Pixel(x, y), expected.Pixel(x, y))
+                    << "round " << round << " at " << x << ", " << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EveryRowPath, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return info.param ? "VectorRows" : "PlainRows";
+});
 
 TEST(MirroredCopy, ItsOwnKeyIsWhiteSoOnlyTheFigureIsDrawn)
 {

@@ -21,6 +21,8 @@ struct LouseLook {
     Color gut;     // the gut, seen through the shell
     float gutOpacity;
     Color eye;
+    Color rim;        // light caught on the far edges, which lifts the shell off the hair
+    float frost = 0;  // how much of the shell glitters with rime
 };
 
 LouseLook LookOf(LouseKind kind)
@@ -32,14 +34,17 @@ LouseLook LookOf(LouseKind kind)
                 {96, 44, 14},
                 {74, 16, 8},
                 0.6f,
-                {24, 8, 2}};
+                {24, 8, 2},
+                {255, 196, 120}};
     return {{{104, 146, 186}, {178, 212, 234}, {226, 243, 252}, {250, 253, 255}, 22, 0.75f},
             {{112, 156, 194}, {188, 220, 240}, {232, 246, 253}, {250, 253, 255}, 18, 0.5f},
             {26, 58, 98},
             {108, 148, 190},
             {112, 140, 204},
-            0.4f,
-            {14, 34, 78}};
+            0.35f,
+            {14, 34, 78},
+            {170, 236, 255},
+            0.5f};
 }
 
 // A leg or feeler as a chain of joints; each piece tapers from one radius to the next.
@@ -78,6 +83,23 @@ void PaintLimb(Layer& layer, const Limb& limb, const Material& material, Color o
     }
 }
 
+// The shell of a body part: a lit dome, its lower right edge catching light from
+// behind, and for the arctic louse a sprinkling of rime.
+Color ShellAt(const LouseLook& look, Vec2 p, Vec2 centre, float rx, float ry, float flat)
+{
+    Vec3 n = DomeNormal(p, centre, rx, ry, 0, flat);
+    Color c = Lit(look.shell, n);
+    float edge = (1 - n.z) * (1 - n.z);
+    float behind = Clamp01(0.6f * n.x + 0.8f * n.y);
+    c = Mix(c, look.rim, Clamp01(edge * behind * 1.6f));
+    if (look.frost > 0) {
+        float grain = ValueNoise(p.x * 0.9f, p.y * 0.9f, 41);
+        c = Mix(c, Color{238, 250, 255}, SmoothStep(0.72f, 0.9f, grain) * look.frost);
+        c = Mix(c, look.shell.dark, SmoothStep(0.25f, 0.1f, grain) * look.frost * 0.35f);
+    }
+    return c;
+}
+
 }  // namespace
 
 Picture DrawLouse(LouseKind kind)
@@ -98,7 +120,7 @@ Picture DrawLouse(LouseKind kind)
     }
     // Feelers: five beads each, forward and out from the head.
     const Limb feeler{
-        {{99, 35}, {102.5f, 30.5f}, {105.5f, 26.5f}, {107.6f, 22.6f}, {109, 18.6f}, {109.6f, 15.4f}},
+        {{99, 35}, {102.3f, 30.5f}, {105, 26.5f}, {106.8f, 22.6f}, {108, 18.8f}, {108.4f, 15.6f}},
         {1.9f, 1.7f, 1.6f, 1.5f, 1.4f, 1.2f}};
     PaintLimb(layer, feeler, look.limb, look.outline, 0.7f);
     PaintLimb(layer, Flip(feeler), look.limb, look.outline, 0.7f);
@@ -122,24 +144,18 @@ Picture DrawLouse(LouseKind kind)
     Paint(
         layer, body, [&](Vec2 p) { return abdomenDist(p) - 1.1f; }, [&](Vec2) { return look.outline; });
     Paint(layer, body, abdomenDist, [&](Vec2 p) {
-        Color c = Lit(look.shell, DomeNormal(p, abdomen, arx + 3, ary + 3, 0, 0.55f));
+        Color c = ShellAt(look, p, abdomen, arx + 3, ary + 3, 0.55f);
         // The paratergal plates along the rim are darker than the back.
         float rim = SmoothStep(-6.f, -1.5f, abdomenDist(p));
         return Mix(c, look.groove, rim * 0.45f);
     });
-    // The gut shows through the middle of the back.
+    // The gut shows through the middle of the back: a dark, uneven shape with a soft edge.
+    auto gut = [&](Vec2 p) {
+        float wobble = ValueNoise(p.x / 4.5f, p.y / 4.5f, 17) - 0.5f;
+        return std::max((EllipseDist(p, {45, mid}, 17, 7.5f) + wobble * 6) / 2.2f, abdomenDist(p) + 4);
+    };
     Paint(
-        layer, body,
-        [&](Vec2 p) {
-            return EllipseDist(p, {44, mid}, 16, 7.5f) + 2;
-        },
-        [&](Vec2) { return look.gut; }, look.gutOpacity);
-    Paint(
-        layer, body,
-        [&](Vec2 p) {
-            return EllipseDist(p, {44, mid}, 18, 9) + 1;
-        },
-        [&](Vec2) { return look.gut; }, look.gutOpacity * 0.35f);
+        layer, body, gut, [&](Vec2) { return look.gut; }, look.gutOpacity);
     // Furrows between the segments, bowed towards the tail, with a lit lip behind each.
     for (float x : {17.f, 25.5f, 34.f, 42.5f, 51.f, 59.5f}) {
         auto furrow = [&](Vec2 p, float shift) {
@@ -149,8 +165,7 @@ Picture DrawLouse(LouseKind kind)
         };
         Paint(
             layer, body, [&](Vec2 p) { return furrow(p, 1.2f); },
-            [&](Vec2 p) { return Lit(look.shell, DomeNormal(p, abdomen, arx + 3, ary + 3, 0, 0.55f)); },
-            0.55f);
+            [&](Vec2 p) { return ShellAt(look, p, abdomen, arx + 3, ary + 3, 0.55f); }, 0.55f);
         Paint(
             layer, body, [&](Vec2 p) { return furrow(p, 0); }, [&](Vec2) { return look.groove; }, 0.9f);
     }
@@ -177,11 +192,10 @@ Picture DrawLouse(LouseKind kind)
     auto thoraxDist = [&](Vec2 p) { return EllipseDist(p, thorax, 9.5f, 12.f); };
     Paint(
         layer, body, [&](Vec2 p) { return thoraxDist(p) - 1.1f; }, [&](Vec2) { return look.outline; });
-    Paint(layer, body, thoraxDist,
-          [&](Vec2 p) { return Lit(look.shell, DomeNormal(p, thorax, 10.5f, 13, 0, 0.6f)); });
+    Paint(layer, body, thoraxDist, [&](Vec2 p) { return ShellAt(look, p, thorax, 10.5f, 13, 0.6f); });
     Paint(
         layer, body, [&](Vec2 p) { return std::max(std::abs(p.y - mid) - 0.5f, thoraxDist(p) + 3); },
-        [&](Vec2) { return look.groove; }, 0.7f);
+        [&](Vec2) { return look.groove; }, 0.35f);
 
     const Vec2 head{94, mid};
     auto headDist = [&](Vec2 p) {
@@ -189,9 +203,7 @@ Picture DrawLouse(LouseKind kind)
     };
     Paint(
         layer, body, [&](Vec2 p) { return headDist(p) - 1.1f; }, [&](Vec2) { return look.outline; });
-    Paint(layer, body, headDist, [&](Vec2 p) {
-        return Lit(look.shell, DomeNormal(p, {96, mid}, 12, 9.5f, 0, 0.6f));
-    });
+    Paint(layer, body, headDist, [&](Vec2 p) { return ShellAt(look, p, {96, mid}, 12, 9.5f, 0.6f); });
     // Eyes bulge on either side behind the feelers, each with a glint.
     for (float s : {-1.f, 1.f}) {
         Vec2 eye{91.5f, mid + s * 7.6f};
@@ -228,7 +240,7 @@ Picture DrawExplosion()
         for (int i = 0; i < points * 2; ++i) {
             float angle = turn + kPi * float(i) / float(points) + random.Range(-0.12f, 0.12f);
             float r = (i % 2 == 0 ? tip : valley) * (1 + random.Range(-jitter, jitter));
-            v.push_back({centre.x + std::cos(angle) * r * 72, centre.y + std::sin(angle) * r * 36});
+            v.push_back({centre.x + std::cos(angle) * r * 70, centre.y + std::sin(angle) * r * 34});
         }
         return v;
     };
@@ -238,7 +250,7 @@ Picture DrawExplosion()
         Color inner, outer;
     };
     const std::vector<Ring> rings = {
-        {star(13, 0.99f, 0.62f, 0.06f, 0.1f), {236, 70, 16}, {150, 24, 8}},
+        {star(13, 0.93f, 0.6f, 0.05f, 0.1f), {236, 70, 16}, {150, 24, 8}},
         {star(11, 0.80f, 0.50f, 0.08f, 0.4f), {252, 158, 28}, {232, 84, 14}},
         {star(9, 0.58f, 0.36f, 0.08f, 0.2f), {255, 222, 80}, {250, 168, 30}},
         {star(7, 0.34f, 0.22f, 0.08f, 0.6f), {255, 250, 214}, {255, 226, 110}},
@@ -255,24 +267,6 @@ Picture DrawExplosion()
                 Vec2 q = p - centre;
                 float r = Length(Vec2{q.x / 72, q.y / 36});
                 return Mix(ring.inner, ring.outer, SmoothStep(0.f, 1.f, r * 1.15f));
-            });
-    }
-    // Bits flying out from the centre.
-    for (int i = 0; i < 9; ++i) {
-        float angle = random.Range(0, 2 * kPi);
-        float r = random.Range(0.62f, 0.86f);
-        Vec2 dir{std::cos(angle), std::sin(angle) * 0.5f};
-        Vec2 a = centre + Vec2{dir.x * 72 * r, dir.y * 72 * r};
-        Vec2 b = a + Normalize(dir) * random.Range(4, 7);
-        Paint(
-            layer, Around(a, b, 4), [&](Vec2 p) { return RoundConeDist(p, a, 2.2f, b, 0.8f) - 0.8f; },
-            [](Vec2) {
-                return Color{70, 10, 4};
-            });
-        Paint(
-            layer, Around(a, b, 4), [&](Vec2 p) { return RoundConeDist(p, a, 2.2f, b, 0.8f); },
-            [](Vec2) {
-                return Color{255, 200, 60};
             });
     }
     return OnKeyColor(layer, kLouseKey, kHairMatte, kFringe);

@@ -1,0 +1,333 @@
+// The resources compiled into the executable: the button faces, the crosshair and
+// the icon, pixel for pixel where the game depends on them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "picture_files.h"
+#include "resources.h"
+
+namespace {
+
+Image LoadResourceBmp(const std::string& name)
+{
+    const TResource* resource = FindResource(name);
+    if (!resource) throw std::runtime_error("no resource " + name);
+    return LoadBmp(resource->Data, resource->Size);
+}
+
+Rgb Grey(int v)
+{
+    return {v, v, v};
+}
+
+TEST(ResourceTable, HoldsEveryResourceByNameAndNothingElse)
+{
+    for (const char* name :
+         {"BUTTON_START", "BUTTON_NAVOD", "BUTTON_KONIEC", "BUTTON_ZAVRIET", "MAINICON", "KURZOR1"}) {
+        const TResource* r = FindResource(name);
+        ASSERT_NE(r, nullptr) << name;
+        EXPECT_STREQ(r->Name, name);
+        EXPECT_GT(r->Size, 0u) << name;
+    }
+    EXPECT_EQ(FindResource("BUTTON"), nullptr);
+    EXPECT_EQ(FindResource("button_start"), nullptr);
+    EXPECT_EQ(FindResource(""), nullptr);
+}
+
+// The three menu faces share everything but the word.
+struct MenuFace {
+    const char* resource;
+    bool accented;  // the word carries an accent above a capital
+};
+
+class MenuFaceTest : public testing::TestWithParam<MenuFace> {
+protected:
+    void SetUp() override { face = LoadResourceBmp(GetParam().resource); }
+    // Pixels of the word: lighter than the plate.
+    bool IsInk(int x, int y) const { return face.At(x, y).r > 153; }
+    Image face;
+};
+
+TEST_P(MenuFaceTest, IsA200By100GreyPicture)
+{
+    ASSERT_EQ(face.width, 200);
+    ASSERT_EQ(face.height, 100);
+    for (Rgb c : face.pixels) {
+        ASSERT_EQ(c.r, c.g);
+        ASSERT_EQ(c.g, c.b);
+    }
+}
+
+TEST_P(MenuFaceTest, PlateIsMidGreyAwayFromTheWordAndEdges)
+{
+    for (auto [x, y] :
+         {std::pair{100, 15}, {60, 10}, {150, 5}, {10, 60}, {30, 90}, {120, 85}, {190, 40}, {5, 98}})
+        EXPECT_EQ(face.At(x, y), Grey(153)) << x << "," << y;
+}
+
+TEST_P(MenuFaceTest, StraightSidesCarryTheirEdgeGreys)
+{
+    for (int x = 48; x <= 198; ++x) EXPECT_EQ(face.At(x, 0), Grey(79)) << "top row, column " << x;
+    for (int y = 0; y <= 51; ++y) EXPECT_EQ(face.At(198, y), Grey(79)) << "column 198, row " << y;
+    for (int y = 48; y <= 98; ++y) EXPECT_EQ(face.At(0, y), Grey(85)) << "left column, row " << y;
+    for (int x = 1; x <= 150; ++x) EXPECT_EQ(face.At(x, 99), Grey(86)) << "bottom row, column " << x;
+    for (int y = 0; y < 100; ++y) EXPECT_EQ(face.At(199, y), kBlack) << "column 199, row " << y;
+}
+
+TEST_P(MenuFaceTest, CornersAreCutAt45DegreesAndSmoothedIntoBlack)
+{
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 199; ++x) {
+            const int s = x + y;
+            // Well outside the cuts: black; on the cut lines: a grey between black and the plate.
+            if (s <= 44 || s >= 253) {
+                EXPECT_EQ(face.At(x, y), kBlack) << x << "," << y;
+            }
+            if ((s == 46 || s == 251) && x > 0 && y > 0 && x < 198 && y < 99) {
+                EXPECT_GT(face.At(x, y).r, 0) << x << "," << y;
+                EXPECT_LT(face.At(x, y).r, 153) << x << "," << y;
+            }
+            if (s == 48 && x > 0 && y > 0) {
+                EXPECT_EQ(face.At(x, y), Grey(153)) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_P(MenuFaceTest, BottomLeftPixelIsTheOnlyOneOfItsColour)
+{
+    EXPECT_EQ(face.BottomLeft(), Grey(59));
+    EXPECT_EQ(face.Count(Grey(59)), 1);
+}
+
+TEST_P(MenuFaceTest, WordStandsOnRows37To58CentredNearColumn102)
+{
+    int left = 200, right = -1;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 1; x < 198; ++x) {
+            if (!IsInk(x, y)) continue;
+            EXPECT_GE(y, 32) << "ink above the accents at " << x << "," << y;
+            EXPECT_LE(y, 58) << "ink below the capitals at " << x << "," << y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    EXPECT_NEAR((left + right) / 2.0, 102, 1.5);
+    // Flat tops and feet of the capitals fill the first and the last row in white.
+    for (int y : {37, 47, 58}) {
+        int white = 0;
+        for (int x = 0; x < 200; ++x) white += face.At(x, y) == kWhite;
+        EXPECT_GE(white, 4) << "row " << y;
+    }
+    // Smoothed: the word's edges hold greys between the plate and white.
+    int between = 0;
+    for (Rgb c : face.pixels) between += c.r > 153 && c.r < 255;
+    EXPECT_GT(between, 40);
+}
+
+TEST_P(MenuFaceTest, AccentsReachUpToRow32)
+{
+    int accentInk = 0;
+    bool row32 = false;
+    for (int y = 32; y < 37; ++y)
+        for (int x = 1; x < 198; ++x)
+            if (IsInk(x, y)) {
+                ++accentInk;
+                row32 = row32 || y == 32;
+            }
+    if (GetParam().accented) {
+        EXPECT_GT(accentInk, 10);
+        EXPECT_TRUE(row32);
+    } else {
+        EXPECT_EQ(accentInk, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, MenuFaceTest,
+                         testing::Values(MenuFace{"BUTTON_START", true}, MenuFace{"BUTTON_NAVOD", true},
+                                         MenuFace{"BUTTON_KONIEC", false}),
+                         [](const auto& info) { return std::string(info.param.resource); });
+
+TEST(CloseFace, WhiteWordOnACutGreyBandWithABlackKey)
+{
+    const Image face = LoadResourceBmp("BUTTON_ZAVRIET");
+    ASSERT_EQ(face.width, 200);
+    ASSERT_EQ(face.height, 100);
+    // Black at the bottom left is the colour the button leaves out.
+    EXPECT_EQ(face.BottomLeft(), kBlack);
+    EXPECT_EQ(face.At(0, 0), kBlack);
+    EXPECT_EQ(face.At(199, 99), kBlack);
+    // The band, its corners cut.
+    EXPECT_EQ(face.At(100, 20), Grey(153));
+    EXPECT_EQ(face.At(20, 70), Grey(153));
+    EXPECT_EQ(face.At(180, 25), Grey(153));
+    EXPECT_EQ(face.At(5, 20), kBlack);
+    EXPECT_EQ(face.At(195, 78), kBlack);
+    int white = 0, left = 200, right = -1;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (face.At(x, y).r > 153) {
+                white += face.At(x, y) == kWhite;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_GT(white, 300);
+    EXPECT_NEAR((left + right) / 2.0, 100, 3);
+}
+
+// The crosshair as it is drawn, X black and . transparent.
+const std::vector<std::string> kCrosshair = {
+    "..............XXXX..............", "..........XXXXXXXXXXXX..........",
+    "........XX....XXXX....XX........", ".......X......XXXX......X.......",
+    ".....XX.......XXXX.......XX.....", "....X.........XXXX.........X....",
+    "....X.........XXXX.........X....", "...X..........XXXX..........X...",
+    "..X..........XXXXXX..........X..", "..X.........X.XXXX.X.........X..",
+    ".X........XX..XXXX..XX........X.", ".X........X...XXXX...X........X.",
+    ".X.......X....XXXX....X.......X.", "X.......X.....XXXX.....X.......X",
+    "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX",
+    "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX",
+    "X.......X.....XXXX.....X.......X", ".X.......X....XXXX....X.......X.",
+    ".X........X...XXXX...X........X.", ".X........XX..XXXX..XX........X.",
+    "..X.........X.XXXX.X.........X..", "..X..........XXXXXX..........X..",
+    "...X..........XXXX..........X...", "....X.........XXXX.........X....",
+    "....X.........XXXX.........X....", ".....XX.......XXXX.......XX.....",
+    ".......X......XXXX......X.......", "........XX....XXXX....XX........",
+    "..........XXXXXXXXXXXX..........", "..............XXXX..............",
+};
+
+class CrosshairTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const TResource* r = FindResource("KURZOR1");
+        ASSERT_NE(r, nullptr);
+        text.assign(reinterpret_cast<const char*>(r->Data), r->Size);
+        std::istringstream in(text);
+        std::getline(in, header);
+        for (std::string row; std::getline(in, row);) rows.push_back(row);
+    }
+    bool Black(int x, int y) const { return rows[std::size_t(y)][std::size_t(x)] == 'X'; }
+
+    std::string text;
+    std::string header;
+    std::vector<std::string> rows;
+};
+
+TEST_F(CrosshairTest, IsTheTextPictureWithItsHotSpot)
+{
+    EXPECT_EQ(header, "hotspot 16 16");
+    EXPECT_EQ(rows, kCrosshair);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+}
+
+TEST_F(CrosshairTest, HasTwoBarsFourPixelsThick)
+{
+    ASSERT_EQ(rows.size(), 32u);
+    for (int i = 0; i < 32; ++i)
+        for (int k = 14; k <= 17; ++k) {
+            EXPECT_TRUE(Black(k, i)) << "vertical bar at " << k << "," << i;
+            EXPECT_TRUE(Black(i, k)) << "horizontal bar at " << i << "," << k;
+        }
+}
+
+TEST_F(CrosshairTest, EverythingElseLiesOnTwoConcentricRings)
+{
+    ASSERT_EQ(rows.size(), 32u);
+    int inner = 0, outer = 0;
+    int innerLeft = 32, innerRight = -1, outerLeft = 32, outerRight = -1;
+    for (int y = 0; y < 32; ++y) {
+        ASSERT_EQ(rows[std::size_t(y)].size(), 32u);
+        for (int x = 0; x < 32; ++x) {
+            const char c = rows[std::size_t(y)][std::size_t(x)];
+            ASSERT_TRUE(c == 'X' || c == '.') << "only black and transparent, at " << x << "," << y;
+            // Mirror images left to right and top to bottom.
+            EXPECT_EQ(Black(x, y), Black(31 - x, y)) << x << "," << y;
+            EXPECT_EQ(Black(x, y), Black(x, 31 - y)) << x << "," << y;
+            if (!Black(x, y) || (x >= 14 && x <= 17) || (y >= 14 && y <= 17)) continue;
+            const double r = std::hypot(x - 15.5, y - 15.5);
+            if (r >= 7 && r <= 8) {
+                ++inner;
+                innerLeft = std::min(innerLeft, x);
+                innerRight = std::max(innerRight, x);
+            } else if (r >= 14.5 && r <= 16) {
+                ++outer;
+                outerLeft = std::min(outerLeft, x);
+                outerRight = std::max(outerRight, x);
+            } else {
+                ADD_FAILURE() << "a black pixel off both rings at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(inner, 20);
+    EXPECT_GT(outer, 50);
+    EXPECT_EQ(innerLeft, 8);
+    EXPECT_EQ(innerRight, 23);
+    EXPECT_EQ(outerLeft, 0);
+    EXPECT_EQ(outerRight, 31);
+}
+
+// The icon's header, read as stored: the game's window toolkit takes the file as it is.
+std::uint32_t Read32(const unsigned char* p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24;
+}
+
+TEST(Icon, IsA32By32PictureOf16Colours)
+{
+    const TResource* r = FindResource("MAINICON");
+    ASSERT_NE(r, nullptr);
+    ASSERT_GT(r->Size, 54u + 64u);
+    const unsigned char* d = r->Data;
+    EXPECT_EQ(std::memcmp(d, "BM", 2), 0);
+    EXPECT_EQ(Read32(d + 18), 32u);
+    EXPECT_EQ(Read32(d + 22), 32u);
+    EXPECT_EQ(d[28] | d[29] << 8, 4) << "bits per pixel";
+    const std::uint32_t colours = Read32(d + 46);
+    EXPECT_TRUE(colours == 16 || colours == 0);
+    std::vector<Rgb> palette;
+    for (int i = 0; i < 16; ++i) palette.push_back({d[54 + 4 * i + 2], d[54 + 4 * i + 1], d[54 + 4 * i]});
+    for (Rgb needed : {kBlack, Rgb{128, 128, 0}, Rgb{128, 128, 128}, Rgb{255, 255, 0}})
+        EXPECT_NE(std::find(palette.begin(), palette.end(), needed), palette.end())
+            << needed.r << "," << needed.g << "," << needed.b;
+}
+
+TEST(Icon, ShowsAnOliveLouseWithAGreyHeadAndYellowEyesOnBlack)
+{
+    const Image icon = LoadResourceBmp("MAINICON");
+    ASSERT_EQ(icon.width, 32);
+    ASSERT_EQ(icon.height, 32);
+    for (auto [x, y] : {std::pair{0, 31}, {31, 0}, {31, 31}}) EXPECT_EQ(icon.At(x, y), kBlack);
+    const Rgb olive{128, 128, 0}, grey{128, 128, 128}, yellow{255, 255, 0};
+    double oliveX = 0, oliveY = 0;
+    int olives = 0, greys = 0, yellows = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const Rgb c = icon.At(x, y);
+            if (c == olive) {
+                ++olives;
+                oliveX += x;
+                oliveY += y;
+            }
+            // The head with its eyes keeps to the upper left quarter.
+            if (c == grey || c == yellow) {
+                EXPECT_LT(x, 16) << x << "," << y;
+                EXPECT_LT(y, 16) << x << "," << y;
+                (c == grey ? greys : yellows)++;
+            }
+        }
+    ASSERT_GT(olives, 150);
+    EXPECT_GT(oliveX / olives, 16);
+    EXPECT_GT(oliveY / olives, 16);
+    EXPECT_GT(greys, 20);
+    EXPECT_GE(yellows, 2);
+    EXPECT_GT(icon.Count(kBlack), 32 * 32 / 2);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "fonts.h"
 
 namespace {
 
@@ -418,6 +419,43 @@ TEST(FillRect, FillsTheClippedRectangleWithTheBrushColour)
     field.Canvas()->FillRect(Rect(INT_MIN, 2, 1, INT_MAX));
     field.Canvas()->FillRect(Rect(3, 0, 1, 1));  // right before left: empty
     EXPECT_EQ(Rows(field), (std::vector<std::string>{"..AA", "..AA", "B..."}));
+}
+
+// Text goes through the fonts; the canvas adds the brush, which paints the
+// text's box first when solid and leaves the background when clear.
+TEST(TextOut, SolidBrushPaintsTheTextsBoxFirst)
+{
+    for (const TBrushStyle style : {TBrushStyle::Solid, TBrushStyle::Clear}) {
+        TBitmap label(120, 60);
+        TCanvas* canvas = label.Canvas();
+        canvas->Brush.Color = clBlack;
+        canvas->FillRect(Rect(0, 0, 120, 60));
+        canvas->Font.Height = 27;
+        canvas->Font.Color = clRed;
+        canvas->Brush.Color = clBlue;
+        canvas->Brush.Style = style;
+        canvas->TextOut(5, 7, "0:7");
+
+        const TTextMask mask = RenderText(canvas->Font, "0:7");
+        ASSERT_GT(mask.Width, 0);
+        ASSERT_LT(5 + mask.Width, 120);
+        ASSERT_LT(7 + mask.Height, 60);
+        int ink = 0;
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 0; x < 120; ++x) {
+                const bool inBox = x >= 5 && x < 5 + mask.Width && y >= 7 && y < 7 + mask.Height;
+                const int alpha = inBox ? mask.Alpha[std::size_t((y - 7) * mask.Width + (x - 5))] : 0;
+                const TColor background = inBox && style == TBrushStyle::Solid ? clBlue : clBlack;
+                if (alpha == 0) {
+                    ASSERT_EQ(label.Pixel(x, y), background) << x << ", " << y;
+                } else if (alpha == 255) {
+                    ASSERT_EQ(label.Pixel(x, y), clRed) << x << ", " << y;
+                    ++ink;
+                }
+            }
+        }
+        EXPECT_GT(ink, 20);
+    }
 }
 
 }  // namespace

@@ -18,6 +18,19 @@ constexpr Color kHairMatte{58, 38, 24};
 // The cartridge stands with its top on this row of the strip.
 constexpr int kCartridgeTop = 15;
 
+// A turned metal surface seen from the side, `across` running from -1 at its left
+// edge to 1 at its right: lit from the left, with a sharp glint and a little light
+// thrown back onto the shaded edge.
+Color PolishedMetal(const Material& m, float across)
+{
+    const float t = std::clamp(across, -1.f, 1.f);
+    const float light = Clamp01(0.72f - 0.55f * t - 0.4f * t * t);
+    Color c = light < 0.5f ? Mix(m.dark, m.mid, light * 2) : Mix(m.mid, m.light, light * 2 - 1);
+    const float glint = std::exp(-((t + 0.42f) / 0.14f) * ((t + 0.42f) / 0.14f));
+    c = Mix(c, m.glint, glint * m.gloss);
+    return Mix(c, m.mid, SmoothStep(0.7f, 0.95f, t) * 0.35f);
+}
+
 }  // namespace
 
 Color PanelSurface(float y)
@@ -93,7 +106,7 @@ Picture DrawCartridge()
     Paint(
         layer, all, [&](Vec2 p) { return whole(p) - 1; }, [&](Vec2) { return edge; });
     auto cylinder = [&](const Material& m, float radius) {
-        return [&m, radius, cx](Vec2 p) { return Lit(m, CylinderNormal(p, {cx, p.y}, {0, 1}, radius)); };
+        return [&m, radius, cx](Vec2 p) { return PolishedMetal(m, (p.x - cx) / radius); };
     };
     Paint(layer, all, rim, cylinder(brass, 12.4f));
     Paint(layer, all, groove,
@@ -101,9 +114,9 @@ Picture DrawCartridge()
     Paint(layer, all, body, cylinder(brass, 12));
     Paint(layer, all, bullet, [&](Vec2 p) {
         // The nose rounds off towards the top, the shank is a plain cylinder.
-        Vec3 n = p.y < 16 ? DomeNormal(p, {cx, 16}, 10.5f, 13.5f, 0, 1)
-                          : CylinderNormal(p, {cx, p.y}, {0, 1}, 10.5f);
-        return Lit(copper, n);
+        Color side = PolishedMetal(copper, (p.x - cx) / 10.5f);
+        if (p.y >= 16) return side;
+        return Mix(side, Lit(copper, DomeNormal(p, {cx, 16}, 10.5f, 13.5f, 0, 1)), SmoothStep(16, 8, p.y));
     });
     // The case mouth and the rim's edge, and the line where the rim meets the groove.
     for (float row : {27.8f, 59.2f, 62.1f}) {

@@ -94,5 +94,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "draw_pictures: %s\n", e.what());
     }
     TTF_Quit();
+    ReleaseFontFinder();
     return status;
 }

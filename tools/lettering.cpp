@@ -76,6 +76,11 @@ std::string FindFontFile(const std::string& pattern)
     return reinterpret_cast<const char*>(file);
 }
 
+void ReleaseFontFinder()
+{
+    FcFini();
+}
+
 TextMask RenderLine(const std::string& fontFile, int pixels, const std::string& utf8)
 {
     std::unique_ptr<TTF_Font, FontClose> font(TTF_OpenFont(fontFile.c_str(), pixels));

@@ -32,5 +32,8 @@ InkBounds FindInk(const TextMask& mask, float threshold);
 // throws when none is found.
 std::string FindFontFile(const std::string& pattern);
 
+// Lets fontconfig release what it has loaded; call once, at the end.
+void ReleaseFontFinder();
+
 // One line of UTF-8 text at an em size of `pixels`, unhinted, anti-aliased.
 TextMask RenderLine(const std::string& fontFile, int pixels, const std::string& utf8);

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -173,8 +174,9 @@ Picture Help(const Shipped& p)
     DrawText(window, "Liberation Sans", 20, "ale môžete nabíjať, až keď sa vám minú náboje.", 220, 315, ink,
              true);
     DrawText(window, "Liberation Sans", 20, "Za každé dobitie sa vám odráta 60 bodov.", 270, 340, ink, true);
-    for (int y = 0; y < 99; ++y)
-        for (int x = 0; x < 199; ++x) window.At(592 + x, 368 + y) = {212, 208, 200};
+    // The button reaches a row past the window's bottom edge, which cuts it off.
+    for (int y = 368; y < std::min(368 + 99, window.height); ++y)
+        for (int x = 592; x < 592 + 199; ++x) window.At(x, y) = {212, 208, 200};
     Rgb8 key = BottomLeft(p.close);
     StretchDraw(window, p.close, 592, 368, 792, 468, &key);
     return window;

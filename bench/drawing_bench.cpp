@@ -1,6 +1,9 @@
 // What a tick costs to draw, against the cheapest thing a frame can cost: one
 // memcpy of it. The background is stretched over the whole field every tick and
 // up to a few dozen lice are drawn on it with their key colour.
+//
+// Build it in Release and run it by hand; the last lines give the ratios:
+//   build/bench/drawing_bench --benchmark_repetitions=5
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -171,21 +174,20 @@ public:
         }
     }
 
-    // Median over repetitions, so that a busy moment of the machine counts once.
+    // The best of the repetitions: the machine is shared, and a busy moment only
+    // ever makes a run slower.
     double Time(const std::string& size, const std::string& name) const
     {
         const auto bySize = times_.find(size);
         if (bySize == times_.end()) return 0;
         const auto found = bySize->second.find(name);
         if (found == bySize->second.end()) return 0;
-        std::vector<double> t = found->second;
-        std::sort(t.begin(), t.end());
-        return t[t.size() / 2];
+        return *std::min_element(found->second.begin(), found->second.end());
     }
 
     void PrintSummary() const
     {
-        std::printf("\nTimes in microseconds, ratios to one memcpy of the frame\n");
+        std::printf("\nBest times in microseconds, ratios to one memcpy of the frame\n");
         for (const auto& [size, _] : times_) {
             const double copy = Time(size, "FrameMemcpy");
             const double background = Time(size, "BackgroundStretch");

@@ -78,20 +78,37 @@ std::optional<Span> ClipAxis(std::int64_t from, std::int64_t to, int limit, int 
 // The source column of every visible destination column, and for the vector
 // rows the same in groups of eight: a group whose source pixels lie within eight
 // neighbours (any stretch by 1 or more, mirrored or not) is read with one load
-// and one permute, the others with a gather.
+// and a permute, one within sixteen (down to half size) with two, and the others
+// with a gather, which costs more than either.
 struct ColumnPlan {
     const int* table = nullptr;
     int count = 0;
-    const int* groupBase = nullptr;   // first column of the group's load, or -1 to gather
+    const int* groupBase = nullptr;   // first column of the group's loads
+    const int* groupLoads = nullptr;  // 1 or 2 loads of eight pixels from groupBase, or 0 to gather
     const int* groupIndex = nullptr;  // eight columns relative to groupBase, per group
 };
 
+// Where the rows go and where they come from: row r of the drawing is
+// out + r * outStride, and it shows source row rowTable[r] of `in`.
+struct RowRun {
+    TColor* out;
+    std::size_t outStride;
+    const TColor* in;
+    std::size_t inStride;
+    const int* rowTable;
+    int rows;
+};
+
 template <bool Keyed>
-void DrawRowPlain(TColor* out, const TColor* in, const ColumnPlan& plan, TColor key)
+void DrawRowsPlain(const RowRun& run, const ColumnPlan& plan, TColor key)
 {
-    for (int i = 0; i < plan.count; ++i) {
-        const TColor c = in[plan.table[i]];
-        if (!Keyed || c != key) out[i] = c;
+    for (int r = 0; r < run.rows; ++r) {
+        const TColor* in = run.in + std::size_t(run.rowTable[r]) * run.inStride;
+        TColor* out = run.out + std::size_t(r) * run.outStride;
+        for (int i = 0; i < plan.count; ++i) {
+            const TColor c = in[plan.table[i]];
+            if (!Keyed || c != key) out[i] = c;
+        }
     }
 }
 
@@ -103,76 +120,99 @@ bool CpuHasAvx2()
 }
 
 template <bool Keyed>
-__attribute__((target("avx2"))) void DrawRowAvx2(TColor* out, const TColor* in, const ColumnPlan& plan,
-                                                 TColor key)
+__attribute__((target("avx2"))) void DrawRowsAvx2(const RowRun& run, const ColumnPlan& plan, TColor key)
 {
-    const int groups = plan.count / 8;
+    // Copied out of the plan: the vector stores may alias anything, and the
+    // compiler would read the plan again after each of them.
+    const int count = plan.count;
+    const int groups = count / 8;
+    const int* const table = plan.table;
+    const int* const groupBase = plan.groupBase;
+    const int* const groupLoads = plan.groupLoads;
+    const int* const groupIndex = plan.groupIndex;
     const __m256i keys = _mm256_set1_epi32(int(key));
-    for (int g = 0; g < groups; ++g) {
-        __m256i pixels;
-        const int base = plan.groupBase[g];
-        if (base >= 0) {
-            const __m256i near = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + base));
-            const __m256i index =
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.groupIndex + 8 * g));
-            pixels = _mm256_permutevar8x32_epi32(near, index);
-        } else {
-            const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.table + 8 * g));
-            pixels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(in), index, 4);
+    const __m256i seven = _mm256_set1_epi32(7);
+    for (int r = 0; r < run.rows; ++r) {
+        const TColor* const in = run.in + std::size_t(run.rowTable[r]) * run.inStride;
+        TColor* const out = run.out + std::size_t(r) * run.outStride;
+        for (int g = 0; g < groups; ++g) {
+            __m256i pixels;
+            const int loads = groupLoads[g];
+            if (loads > 0) {
+                const TColor* near = in + groupBase[g];
+                const __m256i index =
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groupIndex + 8 * g));
+                // The permute reads the low three bits of each index.
+                pixels = _mm256_permutevar8x32_epi32(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(near)), index);
+                if (loads == 2) {
+                    const __m256i further = _mm256_permutevar8x32_epi32(
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(near + 8)), index);
+                    pixels = _mm256_blendv_epi8(pixels, further, _mm256_cmpgt_epi32(index, seven));
+                }
+            } else {
+                const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + 8 * g));
+                pixels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(in), index, 4);
+            }
+            auto* to = reinterpret_cast<__m256i*>(out + 8 * g);
+            if (Keyed) {
+                const __m256i keep = _mm256_cmpeq_epi32(pixels, keys);
+                pixels = _mm256_blendv_epi8(pixels, _mm256_loadu_si256(to), keep);
+            }
+            _mm256_storeu_si256(to, pixels);
         }
-        auto* to = reinterpret_cast<__m256i*>(out + 8 * g);
-        if (Keyed) {
-            const __m256i keep = _mm256_cmpeq_epi32(pixels, keys);
-            pixels = _mm256_blendv_epi8(pixels, _mm256_loadu_si256(to), keep);
+        for (int i = groups * 8; i < count; ++i) {
+            const TColor c = in[table[i]];
+            if (!Keyed || c != key) out[i] = c;
         }
-        _mm256_storeu_si256(to, pixels);
-    }
-    for (int i = groups * 8; i < plan.count; ++i) {
-        const TColor c = in[plan.table[i]];
-        if (!Keyed || c != key) out[i] = c;
     }
 }
 #endif
 
-// Fills groupBase and groupIndex; false when rows are to be drawn one pixel at a time.
-bool PlanGroups(ColumnPlan& plan, int sourceWidth, std::vector<int>& base, std::vector<int>& index)
+// Fills the groups of the plan; false when rows are to be drawn one pixel at a time.
+bool PlanGroups(ColumnPlan& plan, int sourceWidth, std::vector<int>& base, std::vector<int>& loads,
+                std::vector<int>& index)
 {
 #ifdef LICE_VECTOR_ROWS
     if (!gVectorRows || !CpuHasAvx2() || plan.count < 8) return false;
     const int groups = plan.count / 8;
     base.resize(std::size_t(groups));
+    loads.resize(std::size_t(groups));
     index.resize(std::size_t(groups) * 8);
     for (int g = 0; g < groups; ++g) {
         const int* t = plan.table + 8 * g;
         // The table runs one way, so its ends bound the group.
         const int lo = std::min(t[0], t[7]);
         const int hi = std::max(t[0], t[7]);
-        if (hi - lo > 7 || sourceWidth < 8) {
-            base[std::size_t(g)] = -1;
+        const int n = hi - lo < 8 ? 1 : 2;
+        if (hi - lo >= 16 || sourceWidth < 8 * n) {
+            loads[std::size_t(g)] = 0;
             continue;
         }
-        // Near the source's right edge the load starts further left, to stay inside the row.
-        const int b = std::min(lo, sourceWidth - 8);
+        // Near the source's right edge the loads start further left, to stay inside the row.
+        const int b = std::min(lo, sourceWidth - 8 * n);
         base[std::size_t(g)] = b;
+        loads[std::size_t(g)] = n;
         for (int k = 0; k < 8; ++k) index[std::size_t(8 * g + k)] = t[k] - b;
     }
     plan.groupBase = base.data();
+    plan.groupLoads = loads.data();
     plan.groupIndex = index.data();
     return true;
 #else
-    (void)plan, (void)sourceWidth, (void)base, (void)index;
+    (void)plan, (void)sourceWidth, (void)base, (void)loads, (void)index;
     return false;
 #endif
 }
 
-void DrawRow(TColor* out, const TColor* in, const ColumnPlan& plan, bool vector, const TColor* key)
+void DrawRows(const RowRun& run, const ColumnPlan& plan, bool vector, const TColor* key)
 {
 #ifdef LICE_VECTOR_ROWS
     if (vector) {
         if (key) {
-            DrawRowAvx2<true>(out, in, plan, *key);
+            DrawRowsAvx2<true>(run, plan, *key);
         } else {
-            DrawRowAvx2<false>(out, in, plan, 0);
+            DrawRowsAvx2<false>(run, plan, 0);
         }
         return;
     }
@@ -180,9 +220,9 @@ void DrawRow(TColor* out, const TColor* in, const ColumnPlan& plan, bool vector,
     (void)vector;
 #endif
     if (key) {
-        DrawRowPlain<true>(out, in, plan, *key);
+        DrawRowsPlain<true>(run, plan, *key);
     } else {
-        DrawRowPlain<false>(out, in, plan, 0);
+        DrawRowsPlain<false>(run, plan, 0);
     }
 }
 
@@ -201,7 +241,7 @@ void Blit(TBitmap& dest, std::int64_t left, std::int64_t top, std::int64_t right
 
     // Reused between calls: sprites are drawn many times a tick, and none of the
     // tables is longer than a row or a column of the destination.
-    thread_local std::vector<int> columnTable, rowTable, groupBase, groupIndex;
+    thread_local std::vector<int> columnTable, rowTable, groupBase, groupLoads, groupIndex;
     columnTable.resize(std::size_t(cols->count));
     rowTable.resize(std::size_t(rows->count));
     cols->SourceIndices(columnTable.data());
@@ -209,23 +249,29 @@ void Blit(TBitmap& dest, std::int64_t left, std::int64_t top, std::int64_t right
     ColumnPlan plan;
     plan.table = columnTable.data();
     plan.count = cols->count;
-    const bool vector = PlanGroups(plan, src->Width(), groupBase, groupIndex);
+    const bool vector = PlanGroups(plan, src->Width(), groupBase, groupLoads, groupIndex);
     const bool identity = !cols->mirrored && cols->length == src->Width();
 
+    const std::size_t destStride = std::size_t(dest.Width());
+    const std::size_t sourceStride = std::size_t(src->Width());
+    TColor* const out = dest.ScanLine(rows->first) + cols->first;
+    if (key) {
+        // What lies under the key differs from row to row, so every row is drawn.
+        DrawRows({out, destStride, src->ScanLine(0), sourceStride, rowTable.data(), rows->count}, plan,
+                 vector, key);
+        return;
+    }
     const std::size_t rowBytes = std::size_t(cols->count) * sizeof(TColor);
     for (int k = 0; k < rows->count; ++k) {
-        const int y = rows->first + k;
+        TColor* const row = out + std::size_t(k) * destStride;
         const int sourceRow = rowTable[std::size_t(k)];
-        TColor* out = dest.ScanLine(y) + cols->first;
-        if (key) {
-            // What lies under the key differs from row to row, so every row is drawn.
-            DrawRow(out, src->ScanLine(sourceRow), plan, vector, key);
-        } else if (k > 0 && sourceRow == rowTable[std::size_t(k - 1)]) {
-            std::memcpy(out, dest.ScanLine(y - 1) + cols->first, rowBytes);
+        if (k > 0 && sourceRow == rowTable[std::size_t(k - 1)]) {
+            std::memcpy(row, row - destStride, rowBytes);
         } else if (identity) {
-            std::memcpy(out, src->ScanLine(sourceRow) + plan.table[0], rowBytes);
+            std::memcpy(row, src->ScanLine(sourceRow) + plan.table[0], rowBytes);
         } else {
-            DrawRow(out, src->ScanLine(sourceRow), plan, vector, nullptr);
+            DrawRows({row, destStride, src->ScanLine(0), sourceStride, &rowTable[std::size_t(k)], 1}, plan,
+                     vector, nullptr);
         }
     }
 }

@@ -87,7 +87,10 @@ std::vector<unsigned char> ReadWholeFile(const std::string& fileName)
 {
     std::error_code error;
     const auto status = std::filesystem::status(fileName, error);
-    if (error || !std::filesystem::exists(status)) throw ELoadError(fileName, "the file does not exist");
+    if (error && error != std::errc::no_such_file_or_directory) {
+        throw ELoadError(fileName, "cannot reach the file: " + error.message());
+    }
+    if (!std::filesystem::exists(status)) throw ELoadError(fileName, "the file does not exist");
     if (!std::filesystem::is_regular_file(status)) throw ELoadError(fileName, "not a regular file");
     const std::uintmax_t size = std::filesystem::file_size(fileName, error);
     if (error) throw ELoadError(fileName, "cannot read the file's size: " + error.message());

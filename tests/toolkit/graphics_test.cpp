@@ -391,14 +391,30 @@ TEST_F(BmpFiles, MissingFileAndFolderAreRefusedWithTheirNames)
     }
 }
 
-TEST(BmpResources, UnknownResourceIsRefusedWithItsName)
+TEST(BmpResources, PicturesCompiledIntoTheProgramLoad)
 {
-    TBitmap bitmap;
-    try {
-        bitmap.LoadFromResourceName("NO_SUCH_PICTURE");
-        ADD_FAILURE() << "loaded";
-    } catch (const ELoadError& e) {
-        EXPECT_EQ(e.FileName(), "NO_SUCH_PICTURE");
+    TBitmap icon;
+    icon.LoadFromResourceName("MAINICON");
+    EXPECT_EQ(icon.Width(), 32);
+    EXPECT_EQ(icon.Height(), 32);
+
+    TBitmap face;
+    face.LoadFromResourceName("BUTTON_START");
+    EXPECT_EQ(face.Width(), 200);
+    EXPECT_EQ(face.Height(), 100);
+    EXPECT_EQ(face.TransparentColor(), MakeColor(59, 59, 59));
+}
+
+TEST(BmpResources, UnknownOrNonPictureResourceIsRefusedWithItsName)
+{
+    for (const std::string name : {"NO_SUCH_PICTURE", "KURZOR1"}) {
+        TBitmap bitmap;
+        try {
+            bitmap.LoadFromResourceName(name);
+            ADD_FAILURE() << "loaded " << name;
+        } catch (const ELoadError& e) {
+            EXPECT_EQ(e.FileName(), name);
+        }
     }
 }
 

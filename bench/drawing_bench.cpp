@@ -168,9 +168,14 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With --benchmark_report_aggregates_only only the aggregates come here;
+        // the median then stands in for the single runs.
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            times_[run.run_name.args][run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Iteration ||
+                (run.aggregate_name == "median" && runs.front().run_type == Run::RT_Aggregate)) {
+                times_[run.run_name.args][run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+            }
         }
     }
 

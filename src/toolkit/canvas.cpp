@@ -86,6 +86,7 @@ struct ColumnPlan {
     const int* groupBase = nullptr;   // first column of the group's loads
     const int* groupLoads = nullptr;  // 1 or 2 loads of eight pixels from groupBase, or 0 to gather
     const int* groupIndex = nullptr;  // eight columns relative to groupBase, per group
+    bool oneLoadEach = false;         // every group is read with a single load
 };
 
 // Where the rows go and where they come from: row r of the drawing is
@@ -119,7 +120,9 @@ bool CpuHasAvx2()
     return has;
 }
 
-template <bool Keyed>
+// OneLoadEach: every group takes one load (a stretch by 1 or more, the
+// background's case), so the loop needs no test per group.
+template <bool Keyed, bool OneLoadEach>
 __attribute__((target("avx2"))) void DrawRowsAvx2(const RowRun& run, const ColumnPlan& plan, TColor key)
 {
     // Copied out of the plan: the vector stores may alias anything, and the
@@ -137,7 +140,7 @@ __attribute__((target("avx2"))) void DrawRowsAvx2(const RowRun& run, const Colum
         TColor* const out = run.out + std::size_t(r) * run.outStride;
         for (int g = 0; g < groups; ++g) {
             __m256i pixels;
-            const int loads = groupLoads[g];
+            const int loads = OneLoadEach ? 1 : groupLoads[g];
             if (loads > 0) {
                 const TColor* near = in + groupBase[g];
                 const __m256i index =
@@ -145,7 +148,7 @@ __attribute__((target("avx2"))) void DrawRowsAvx2(const RowRun& run, const Colum
                 // The permute reads the low three bits of each index.
                 pixels = _mm256_permutevar8x32_epi32(
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(near)), index);
-                if (loads == 2) {
+                if (!OneLoadEach && loads == 2) {
                     const __m256i further = _mm256_permutevar8x32_epi32(
                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(near + 8)), index);
                     pixels = _mm256_blendv_epi8(pixels, further, _mm256_cmpgt_epi32(index, seven));
@@ -176,6 +179,7 @@ bool PlanGroups(ColumnPlan& plan, int sourceWidth, std::vector<int>& base, std::
 #ifdef LICE_VECTOR_ROWS
     if (!gVectorRows || !CpuHasAvx2() || plan.count < 8) return false;
     const int groups = plan.count / 8;
+    plan.oneLoadEach = true;
     base.resize(std::size_t(groups));
     loads.resize(std::size_t(groups));
     index.resize(std::size_t(groups) * 8);
@@ -185,6 +189,7 @@ bool PlanGroups(ColumnPlan& plan, int sourceWidth, std::vector<int>& base, std::
         const int lo = std::min(t[0], t[7]);
         const int hi = std::max(t[0], t[7]);
         const int n = hi - lo < 8 ? 1 : 2;
+        plan.oneLoadEach = plan.oneLoadEach && n == 1 && sourceWidth >= 8;
         if (hi - lo >= 16 || sourceWidth < 8 * n) {
             loads[std::size_t(g)] = 0;
             continue;
@@ -210,9 +215,11 @@ void DrawRows(const RowRun& run, const ColumnPlan& plan, bool vector, const TCol
 #ifdef LICE_VECTOR_ROWS
     if (vector) {
         if (key) {
-            DrawRowsAvx2<true>(run, plan, *key);
+            plan.oneLoadEach ? DrawRowsAvx2<true, true>(run, plan, *key)
+                             : DrawRowsAvx2<true, false>(run, plan, *key);
         } else {
-            DrawRowsAvx2<false>(run, plan, 0);
+            plan.oneLoadEach ? DrawRowsAvx2<false, true>(run, plan, 0)
+                             : DrawRowsAvx2<false, false>(run, plan, 0);
         }
         return;
     }

@@ -101,7 +101,17 @@ int TForm::ShowModal()
 {
     ModalResult = mrNone;
     modal_ = true;
-    OnExit leave{[this] { modal_ = false; }};
+    // The window that had the keyboard gets it back afterwards; without a window
+    // manager nobody else would hand it back.
+    TForm* previous = application_->ModalForm() ? application_->ModalForm() : application_->MainForm();
+    OnExit leave{[this, previous] {
+        Hide();
+        modal_ = false;
+        auto& live = application_->live_;
+        if (previous && previous != this && std::find(live.begin(), live.end(), previous) != live.end() &&
+            previous->visible_ && application_->backend_)
+            application_->backend_->RaiseWindow(previous->WindowId);
+    }};
     Show();
     application_->RunModalLoop(*this, [this] {
         if (!visible_) {
@@ -117,7 +127,6 @@ int TForm::ShowModal()
         }
         return true;
     });
-    Hide();
     return ModalResult;
 }
 
@@ -306,10 +315,14 @@ TApplication::~TApplication()
     }
 }
 
+void TApplication::Initialize()
+{
+    if (!backend_) Initialize(MakeDefaultBackend());
+}
+
 void TApplication::Initialize(std::unique_ptr<Backend> backend)
 {
-    if (backend_ && !backend) return;
-    backend_ = backend ? std::move(backend) : MakeDefaultBackend();
+    backend_ = std::move(backend);
     Screen->Width = backend_->ScreenWidth();
     Screen->Height = backend_->ScreenHeight();
     try {

@@ -141,10 +141,11 @@ public:
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
-    // Brings up the platform: the back end given, or the one linked into the program.
-    // Fails with one clear line on standard error and exit status 1 when there is
-    // no display or no font.
-    void Initialize(std::unique_ptr<Backend> backend = nullptr);
+    // Brings up the platform: the back end linked into the program, or the one
+    // given. Fails with one clear line on standard error and exit status 1 when
+    // there is no display or no font.
+    void Initialize();
+    void Initialize(std::unique_ptr<Backend> backend);
     bool Initialized() const { return backend_ != nullptr; }
 
     // Creates a form; the first one created is the main form. Its OnCreate runs

@@ -1,11 +1,14 @@
 // The real back end: SDL2 windows, input and pointers on the desktop.
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "backend/backend.h"
@@ -126,8 +129,39 @@ public:
         // must keep the window surface in shared memory instead of a software GL.
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // When the X server goes away, Xlib's default ends the program through
+        // exit(), whose destructors would then wait on the dead connection for
+        // ever: say so in one line and end at once instead. SDL also wakes its
+        // waiting loop by sending an event to a window over a second connection;
+        // when that window has just been destroyed the server answers BadWindow,
+        // which Xlib's default would make fatal. Set before SDL starts, these stay
+        // in force until SDL has closed its connections.
+        XSetIOErrorHandler([](Display*) -> int {
+            static const char message[] = "The game lost the connection to its display.\n";
+            [[maybe_unused]] const auto written = ::write(2, message, sizeof message - 1);
+            ::_exit(1);
+        });
+        XSetErrorHandler([](Display* display, XErrorEvent* error) -> int {
+            constexpr unsigned char kSendEvent = 25;
+            if (error->error_code == BadWindow && error->request_code == kSendEvent) return 0;
+            char text[160] = "";
+            XGetErrorText(display, error->error_code, text, sizeof text);
+            std::fprintf(stderr, "X error ignored: %s (request %u)\n", text, unsigned(error->request_code));
+            return 0;
+        });
+        // SDL would fall back to drawing off screen, where nobody sees the game:
+        // only a real display will do, unless SDL_VIDEODRIVER says otherwise.
+        std::string drivers;
+        if (std::getenv("DISPLAY")) drivers = "x11";
+        if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+        if (drivers.empty() && !std::getenv("SDL_VIDEODRIVER")) {
+            std::fprintf(stderr,
+                         "The game cannot open its window: there is no display (DISPLAY is not set).\n");
+            std::exit(1);
+        }
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "The game cannot open its window: no display is available (%s).\n",
+            std::fprintf(stderr, "The game cannot open its window: the display cannot be opened (%s).\n",
                          SDL_GetError());
             std::exit(1);
         }

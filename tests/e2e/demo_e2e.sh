@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# End-to-end cases for the demo program on the SDL back end.
+#   demo_e2e.sh CASE WIDTHxHEIGHT PROGRAM
+source "$(dirname "$0")/lib.sh"
+
+case_name=$1
+size=$2
+program=$3
+width=${size%x*}
+height=${size#*x}
+
+FIELD="0 128 128"  # the demo's field colour
+RED="255 0 0"
+BOX_FRAME="96,96,96"
+
+e2e_require_tools
+
+if [ "$case_name" = nodisplay ]; then
+    # Without a display: one sentence on standard error and exit status 1.
+    start_app env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$program"
+    wait_exit
+    [ "$APP_STATUS" = 1 ] || fail "exit status $APP_STATUS without a display, not 1"
+    lines=$(grep -c . "$E2E_TMP/err" || true)
+    [ "$lines" = 1 ] || fail "expected one line on standard error, got $lines"
+    echo "ok: $(cat "$E2E_TMP/err")"
+    exit 0
+fi
+
+start_xvfb "$width" "$height"
+
+start_demo() {
+    start_app "$program"
+    wait_line "screen $width $height"
+    wait_pixel $((width - 1)) $((height - 1)) "$FIELD"
+    # Keys go where the pointer is when no window manager hands out the focus.
+    xdotool mousemove $((width / 2)) $((height - 50))
+}
+
+# Key codes the demo printed, modifier keys (16 Shift, 17 Ctrl, 18 Alt) left out.
+printed_keys() {
+    sed -n 's/^key //p' "$E2E_TMP/out" | grep -vxE '16|17|18' | xargs
+}
+
+case "$case_name" in
+fullscreen)
+    start_demo
+    for corner in "0 0" "$((width - 1)) 0" "0 $((height - 1))" "$((width - 1)) $((height - 1))"; do
+        got=$(pixel $corner)
+        [ "$got" = "$FIELD" ] || fail "corner ($corner) shows ($got), not the window"
+    done
+    ;;
+
+click)
+    start_demo
+    xdotool mousemove 300 200 click 1
+    wait_line "press left 300 200"
+    wait_pixel 300 200 "$RED"
+    xdotool mousemove $((width - 3)) $((height - 3)) click 3
+    wait_line "press right $((width - 3)) $((height - 3))"
+    # A press on the label goes nowhere; the next one on the field is the next line.
+    xdotool mousemove 25 30 click 1
+    xdotool mousemove 400 400 click 2
+    wait_line "press middle 400 400"
+    presses=$(grep -c '^press ' "$E2E_TMP/out")
+    [ "$presses" = 3 ] || fail "expected 3 presses, the program printed $presses"
+    ;;
+
+keys)
+    start_demo
+    xdotool key Escape r R q Q
+    for i in $(seq 50); do
+        [ "$(printed_keys)" = "27 82 82 81 81" ] && break
+        sleep 0.1
+    done
+    [ "$(printed_keys)" = "27 82 82 81 81" ] || fail "keys arrived as \"$(printed_keys)\", not \"27 82 82 81 81\""
+    ;;
+
+message)
+    start_demo
+    xdotool key m
+    # The box's frame shows on the middle row once it is drawn.
+    for i in $(seq 100); do
+        screenshot "$E2E_TMP/box.png"
+        span=$(span_of_colour "$E2E_TMP/box.png" "${width}x1+0+$((height / 2))" "$BOX_FRAME")
+        [ -n "$span" ] && break
+        sleep 0.1
+    done
+    [ -n "$span" ] || fail "no message box on the middle row"
+    read -r left right <<<"$span"
+    read -r top bottom <<<"$(span_of_colour "$E2E_TMP/box.png" "1x${height}+$((left + 3))+0" "$BOX_FRAME")"
+    echo "message box: columns $left..$right, rows $top..$bottom"
+    # Centred: the space left and right (above and below) differs by one at most.
+    [ $(((left - (width - 1 - right)) ** 2)) -le 1 ] || fail "box not centred across: $left..$right of $width"
+    [ $(((top - (height - 1 - bottom)) ** 2)) -le 1 ] || fail "box not centred down: $top..$bottom of $height"
+    [ "$(pixel_of "$E2E_TMP/box.png" $((left + 3)) $((top + 3)))" = "248 248 248" ] || fail "box face is not light"
+    grep -qx "message closed" "$E2E_TMP/out" && fail "the box closed by itself"
+    xdotool key Return
+    wait_line "message closed"
+    wait_pixel $((left + 3)) $((top + 3)) "$FIELD"
+    ;;
+
+close)
+    # By the program's own close, by the system's request, and by its quit button.
+    start_demo
+    xdotool key x
+    wait_exit
+    [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after X"
+    wait_line "bye" 1
+
+    start_demo
+    kill -TERM "$APP_PID"
+    wait_exit
+    [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after a close request"
+    wait_line "bye" 1
+
+    start_demo
+    xdotool mousemove $((width / 2)) 150 click 1
+    wait_exit
+    [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after the quit button"
+    wait_line "click" 1
+    ;;
+
+*)
+    fail "unknown case $case_name"
+    ;;
+esac
+echo "ok: $case_name at $size"

@@ -1,0 +1,128 @@
+# Shared steps of the end-to-end tests, sourced by the case scripts: a private X
+# server, the program under test, xdotool input and pixel checks on screenshots.
+# Every process started here is stopped when the script ends, however it ends.
+
+set -euo pipefail
+
+e2e_require_tools() {
+    local tool
+    for tool in Xvfb xdotool import convert od; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "skipped: $tool is not installed (./test installs it)"
+            exit 77
+        fi
+    done
+}
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/lice-e2e.XXXXXX")
+E2E_PIDS=()
+APP_PID=
+APP_STATUS=
+
+# Stops the processes last started first, so the program goes before its X
+# server; one that does not end on TERM within three seconds is killed.
+e2e_stop() {
+    local pid=$1 i
+    kill "$pid" 2>/dev/null || true
+    for i in $(seq 30); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+e2e_cleanup() {
+    local i
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do e2e_stop "${E2E_PIDS[i]}"; done
+    rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -s "$E2E_TMP/out" ]; then echo "--- program output:" >&2; cat "$E2E_TMP/out" >&2; fi
+    if [ -s "$E2E_TMP/err" ]; then echo "--- program errors:" >&2; cat "$E2E_TMP/err" >&2; fi
+    exit 1
+}
+
+# Starts Xvfb on a display it picks itself (-displayfd) and points DISPLAY at it.
+start_xvfb() {
+    local width=$1 height=$2 i
+    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$E2E_TMP/display" \
+        2>"$E2E_TMP/xvfb.log" &
+    E2E_PIDS+=($!)
+    for i in $(seq 100); do
+        [ -s "$E2E_TMP/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$E2E_TMP/display" ] || { cat "$E2E_TMP/xvfb.log" >&2; fail "Xvfb did not start"; }
+    export DISPLAY=":$(tr -d '[:space:]' <"$E2E_TMP/display")"
+}
+
+# Starts the program; its standard output and error go to files the checks read.
+start_app() {
+    : >"$E2E_TMP/out"
+    : >"$E2E_TMP/err"
+    "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
+    APP_PID=$!
+    E2E_PIDS+=("$APP_PID")
+}
+
+# "R G B" of a pixel of the screen as it is now.
+pixel() {
+    import -window root -crop "1x1+$1+$2" +repage -depth 8 rgb:- | od -An -tu1 | xargs
+}
+
+# "R G B" of a pixel of a screenshot file.
+pixel_of() {
+    convert "$1" -crop "1x1+$2+$3" +repage -depth 8 rgb:- | od -An -tu1 | xargs
+}
+
+screenshot() {
+    import -window root "$1"
+}
+
+# Polls a pixel until it has the colour: a window that exists is not yet drawn.
+wait_pixel() {
+    local x=$1 y=$2 want=$3 timeout=${4:-10} got= i
+    for i in $(seq $((timeout * 10))); do
+        got=$(pixel "$x" "$y")
+        [ "$got" = "$want" ] && return 0
+        sleep 0.1
+    done
+    fail "pixel ($x, $y) is ($got), expected ($want)"
+}
+
+# Polls the program's output until a line matches exactly.
+wait_line() {
+    local line=$1 timeout=${2:-10} i
+    for i in $(seq $((timeout * 10))); do
+        grep -qxF -- "$line" "$E2E_TMP/out" && return 0
+        sleep 0.1
+    done
+    fail "the program did not print \"$line\""
+}
+
+# Waits for the program to end and keeps its exit status in APP_STATUS.
+wait_exit() {
+    local timeout=${1:-10} i
+    for i in $(seq $((timeout * 10))); do
+        kill -0 "$APP_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$APP_PID" 2>/dev/null && fail "the program is still running after ${timeout} s"
+    APP_STATUS=0
+    wait "$APP_PID" || APP_STATUS=$?
+}
+
+# Where a colour first and last appears along a one-pixel-wide strip of a
+# screenshot (geometry WxH+X+Y), as "first last" counted from the strip's start.
+span_of_colour() {
+    local file=$1 geometry=$2 colour=$3
+    convert "$file" -crop "$geometry" +repage -depth 8 txt:- |
+        awk -F'[,:]' -v want="($colour)" '
+            index($0, want) { pos = $1 + $2; if (!count++) first = pos; last = pos }
+            END { if (count) print first, last }'
+}

@@ -37,7 +37,6 @@ struct FontFile {
 
 FontFile Resolve(const std::string& family, bool bold)
 {
-    if (!FcInit()) throw std::runtime_error(kNoFont);
     std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
     int weight = bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -81,7 +80,11 @@ public:
     {
         fonts_.clear();
         if (ttfStarted_) TTF_Quit();
+        // fontconfig keeps its configuration until told to let it go.
+        if (fontconfigStarted) FcFini();
     }
+
+    bool fontconfigStarted = false;
 
     TTF_Font* Get(const TFont& font)
     {
@@ -93,6 +96,10 @@ public:
             if (TTF_Init() != 0)
                 throw std::runtime_error(std::string("Text cannot be drawn: ") + TTF_GetError());
             ttfStarted_ = true;
+        }
+        if (!fontconfigStarted) {
+            if (!FcInit()) throw std::runtime_error(kNoFont);
+            fontconfigStarted = true;
         }
         const FontFile file = Resolve(font.Name, font.Bold);
         // At 72 dots per inch a point is a pixel, so the em square is `height` pixels.

@@ -29,6 +29,7 @@ public:
         Idle->Interval = 100;
         // Keys must reach the form: the button never takes the focus from it.
         Quit->TabStop = false;
+        Icon = "MAINICON";
         OnCreate = [this](TObject*) { FormCreate(); };
         OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState) { FormKeyDown(key); };
         Field->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState, int x, int y) {

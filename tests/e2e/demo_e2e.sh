@@ -48,6 +48,26 @@ fullscreen)
         got=$(pixel $corner)
         [ "$got" = "$FIELD" ] || fail "corner ($corner) shows ($got), not the window"
     done
+    # One borderless window of the screen's size at (0, 0), with the program's icon.
+    windows=$(xwininfo -root -children | grep -F '("demo_app"' || true)
+    [ "$(grep -c . <<<"$windows")" = 1 ] || fail "expected one window, found: $windows"
+    read -r id _ <<<"$windows"
+    geometry=$(awk '{ print $(NF - 1) }' <<<"$windows")
+    [ "$geometry" = "${width}x${height}+0+0" ] || fail "window geometry $geometry"
+    xprop -id "$id" _NET_WM_ICON | grep -qF "Icon (32 x 32)" || fail "the window has no 32 x 32 icon"
+    ;;
+
+idle)
+    # With its timer disabled, the waiting program must use no CPU at all:
+    # user and system time over three seconds, in clock ticks.
+    start_demo
+    sleep 1
+    used() { awk '{ print $14 + $15 }' "/proc/$APP_PID/stat"; }
+    before=$(used)
+    sleep 3
+    after=$(used)
+    echo "CPU over 3 s of idling: $((after - before)) ticks of 1/$(getconf CLK_TCK) s"
+    [ $((after - before)) -le 3 ] || fail "the idle program used $((after - before)) ticks in 3 s"
     ;;
 
 click)

@@ -6,13 +6,16 @@ set -euo pipefail
 
 e2e_require_tools() {
     local tool
-    for tool in Xvfb xdotool import convert od; do
+    for tool in Xvfb xdotool xwininfo xprop import convert od; do
         if ! command -v "$tool" >/dev/null 2>&1; then
             echo "skipped: $tool is not installed (./test installs it)"
             exit 77
         fi
     done
 }
+
+# In the sanitizer build, leaks inside the system libraries SDL starts are not ours.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/lice-e2e.XXXXXX")
 E2E_PIDS=()

@@ -241,7 +241,7 @@ TMessageForm::TMessageForm(const std::string& text) : Text(text)
 
     TFont font;
     font.Name = "Arial";
-    font.Height = 17;
+    font.Height = 18;
     font.Color = ink;
 
     std::vector<TTextMask> lines;
@@ -256,7 +256,7 @@ TMessageForm::TMessageForm(const std::string& text) : Text(text)
     }
     int textWidth = 0;
     for (const TTextMask& line : lines) textWidth = std::max(textWidth, line.Width);
-    const int lineHeight = lines.front().Height;
+    const int lineHeight = lines.front().Height + 3;
     ClientWidth = std::max(textWidth + 2 * margin, 280);
     ClientHeight = margin + int(lines.size()) * lineHeight + 20 + buttonHeight + 18;
     Color = paper;
@@ -277,7 +277,7 @@ TMessageForm::TMessageForm(const std::string& text) : Text(text)
     OkButton->SetBounds((ClientWidth - buttonWidth) / 2, ClientHeight - 18 - buttonHeight, buttonWidth,
                         buttonHeight);
     TFont buttonFont = font;
-    buttonFont.Height = 15;
+    buttonFont.Height = 16;
     const TTextMask ok = RenderText(buttonFont, "OK");
     // The glyph's background is the button face, which is also its see-through colour.
     OkButton->Glyph.SetSize(ok.Width + 2, ok.Height + 2);

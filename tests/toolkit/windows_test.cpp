@@ -7,6 +7,7 @@
 
 #include "forms.h"
 #include "headless.h"
+#include "random.h"
 
 namespace {
 
@@ -701,3 +702,45 @@ TEST_F(Windows, ApplicationCursorAppliesOverEveryWindowFromTheTable)
 }
 
 }  // namespace
+
+// --- the test session itself
+
+TEST(Session, PutsAFreshApplicationInPlaceAndRestoresTheOneBefore)
+{
+    TApplication* const before = Application;
+    TScreen* const screenBefore = Screen;
+    {
+        headless::Session session(640, 480);
+        EXPECT_NE(Application, before);
+        EXPECT_EQ(Screen->Width, 640);
+        EXPECT_EQ(Screen->Height, 480);
+        session.ScriptRandom({4, 0});
+        EXPECT_EQ(Random(5), 4);
+        EXPECT_EQ(Random(5), 0);
+        EXPECT_THROW(Random(5), std::out_of_range) << "the script ran out";
+    }
+    EXPECT_EQ(Application, before);
+    EXPECT_EQ(Screen, screenBefore);
+    EXPECT_LT(Random(3), 3) << "the real generator is back";
+}
+
+TEST_F(Windows, ScreenShotShowsAModalFormAboveTheMainOneAndKeysGoToIt)
+{
+    Fill(form->Field, kGreen);
+    THelpForm* help = nullptr;
+    Application->CreateForm(help);
+    form->First->OnClick = [&](TObject*) { help->ShowModal(); };
+    session.Answer([&](const headless::Waiting&) {
+        const TBitmap shot = session.ScreenShot();
+        EXPECT_EQ(shot.Pixel(help->Left - 1, help->Top), kGreen);
+        EXPECT_EQ(shot.Pixel(help->Left, help->Top), clWhite);
+        EXPECT_EQ(session.PixelAt(help->Left + 791, help->Top + 10), clWhite);
+        // Tab and Enter work the help form's button, not the main form's.
+        session.Key(9);
+        session.Key(13);
+    });
+    session.ClickOn(*form->First);
+    EXPECT_EQ(help->closes, 1);
+    EXPECT_TRUE(form->clicks.empty());
+    EXPECT_EQ(session.PixelAt(help->Left, help->Top), kGreen);
+}

@@ -22,12 +22,19 @@
 //
 // Modal loops (ShowModal, ShowMessage) and Application->Run() wait for the
 // player; here they ask the session's answerer instead, each time they have
-// nothing left to do. The answerer sees what waits (the message box's text, or
-// the modal form) and answers by injecting keys, clicks or close requests, or by
-// letting time pass with Advance. Events injected from inside the answerer are
-// handled by the loop that asked. A loop that waits with no answerer, or whose
-// answerer does nothing, throws headless::Unanswered (and says so on stderr), so
-// a forgotten box fails the test instead of hanging it.
+// nothing left to do. The player answers at once: time stands still while a box
+// waits unless the answer lets it pass. The answerer sees what waits (the message
+// box's text, or the modal form) and answers by injecting keys, clicks or close
+// requests, by closing the form itself (w.Form->Close()), or by letting time pass
+// with Advance, after which it is asked again. Events injected from inside the
+// answerer are handled by the loop that asked. A loop that waits with no
+// answerer, or whose answer changes nothing, throws headless::Unanswered (and
+// says so on stderr), so a forgotten box fails the test instead of hanging it:
+//
+//     session.Answer([&](const headless::Waiting& w) {
+//         if (w.Message) seen.push_back(w.Text);
+//         session.Key(13);
+//     });
 #pragma once
 
 #include <cstdint>

@@ -129,6 +129,8 @@ public:
         // must keep the window surface in shared memory instead of a software GL.
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // The first press on a window that has not got the focus is a press too.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         // When the X server goes away, Xlib's default ends the program through
         // exit(), whose destructors would then wait on the dead connection for
         // ever: say so in one line and end at once instead. SDL also wakes its
@@ -174,6 +176,8 @@ public:
         }
         width_ = mode.w;
         height_ = mode.h;
+        // The game reads keys, not text: no input method, no text events to wake us.
+        SDL_StopTextInput();
     }
 
     ~SdlBackend() override

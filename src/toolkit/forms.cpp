@@ -79,6 +79,8 @@ void TForm::Show()
     } else {
         backend.SetWindowBounds(WindowId, Left, Top, ClientWidth, ClientHeight);
     }
+    if (modal_ && modalOwner_ && modalOwner_->WindowId >= 0)
+        backend.SetModalFor(WindowId, modalOwner_->WindowId);
     const bool wasVisible = visible_;
     visible_ = true;
     // A form that comes up gives the focus to its first button, as dialogs do.
@@ -104,9 +106,11 @@ int TForm::ShowModal()
     // The window that had the keyboard gets it back afterwards; without a window
     // manager nobody else would hand it back.
     TForm* previous = application_->ModalForm() ? application_->ModalForm() : application_->MainForm();
+    modalOwner_ = previous != this ? previous : nullptr;
     OnExit leave{[this, previous] {
         Hide();
         modal_ = false;
+        modalOwner_ = nullptr;
         auto& live = application_->live_;
         if (previous && previous != this && std::find(live.begin(), live.end(), previous) != live.end() &&
             previous->visible_ && application_->backend_)

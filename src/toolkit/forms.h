@@ -106,6 +106,7 @@ private:
     std::vector<std::unique_ptr<TComponent>> components_;
     TBitmap frame_;
     TControl* captured_ = nullptr;  // the control that took the last press, until release
+    TForm* modalOwner_ = nullptr;   // the window that had the keyboard before ShowModal
     bool visible_ = false;
     bool modal_ = false;
 };

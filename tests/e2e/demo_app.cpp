@@ -5,6 +5,7 @@
 //   start         -> "screen WIDTH HEIGHT"
 //   field press   -> "press left|right|middle X Y", and a red 5 x 5 mark there
 //   key down      -> "key CODE"; M shows a message box ("message closed" after),
+//                    C switches between the crosshair and the hand ("cursor N"),
 //                    X closes the main form
 //   button click  -> "click", and the main form closes
 //   end           -> "bye", exit status 0
@@ -75,6 +76,10 @@ private:
         if (key == 'M') {
             ShowMessage("A message from the demo\nEnter closes it");
             std::printf("message closed\n");
+        } else if (key == 'C') {
+            Screen->Cursors[5] = LoadCursorFromResource("KURZOR1");
+            Screen->Cursor = Screen->Cursor == 5 ? crHandPoint : 5;
+            std::printf("cursor %d\n", Screen->Cursor);
         } else if (key == 'X') {
             Close();
         }

@@ -93,6 +93,13 @@ keys)
         sleep 0.1
     done
     [ "$(printed_keys)" = "27 82 82 81 81" ] || fail "keys arrived as \"$(printed_keys)\", not \"27 82 82 81 81\""
+    # The crosshair made from the program's own picture, and back to the hand:
+    # X cannot show the pointer in a screenshot, so only that it is taken quietly.
+    xdotool key c
+    wait_line "cursor 5"
+    xdotool key c
+    wait_line "cursor -21"
+    [ -s "$E2E_TMP/err" ] && fail "the program complained"
     ;;
 
 message)

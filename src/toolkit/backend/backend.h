@@ -36,6 +36,8 @@ public:
     // Brings the window above the others of the program and gives it the keyboard.
     virtual void RaiseWindow(int window) = 0;
     virtual void SetWindowIcon(int window, const TBitmap& icon) = 0;
+    // Tells the window manager that a modal window belongs above its owner.
+    virtual void SetModalFor(int /*window*/, int /*owner*/) {}
     // Shows a composed frame of the window's client size in one piece.
     virtual void Present(int window, const TBitmap& frame) = 0;
 

@@ -240,6 +240,13 @@ public:
         if (surface) SDL_SetWindowIcon(w, surface.get());
     }
 
+    void SetModalFor(int window, int owner) override
+    {
+        SDL_Window* w = Find(window);
+        SDL_Window* o = Find(owner);
+        if (w && o) SDL_SetWindowModalFor(w, o);
+    }
+
     void Present(int window, const TBitmap& frame) override
     {
         SDL_Window* w = Find(window);

@@ -11,7 +11,6 @@ height=${size#*x}
 
 FIELD="0 128 128"  # the demo's field colour
 RED="255 0 0"
-BOX_FRAME="96,96,96"
 
 e2e_require_tools
 
@@ -105,25 +104,11 @@ keys)
 message)
     start_demo
     xdotool key m
-    # The box's frame shows on the middle row once it is drawn.
-    for i in $(seq 100); do
-        screenshot "$E2E_TMP/box.png"
-        span=$(span_of_colour "$E2E_TMP/box.png" "${width}x1+0+$((height / 2))" "$BOX_FRAME")
-        [ -n "$span" ] && break
-        sleep 0.1
-    done
-    [ -n "$span" ] || fail "no message box on the middle row"
-    read -r left right <<<"$span"
-    read -r top bottom <<<"$(span_of_colour "$E2E_TMP/box.png" "1x${height}+$((left + 3))+0" "$BOX_FRAME")"
-    echo "message box: columns $left..$right, rows $top..$bottom"
-    # Centred: the space left and right (above and below) differs by one at most.
-    [ $(((left - (width - 1 - right)) ** 2)) -le 1 ] || fail "box not centred across: $left..$right of $width"
-    [ $(((top - (height - 1 - bottom)) ** 2)) -le 1 ] || fail "box not centred down: $top..$bottom of $height"
-    [ "$(pixel_of "$E2E_TMP/box.png" $((left + 3)) $((top + 3)))" = "248 248 248" ] || fail "box face is not light"
+    wait_message_box "$width" "$height"
     grep -qx "message closed" "$E2E_TMP/out" && fail "the box closed by itself"
     xdotool key Return
     wait_line "message closed"
-    wait_pixel $((left + 3)) $((top + 3)) "$FIELD"
+    wait_pixel $((BOX_LEFT + 3)) $((BOX_TOP + 3)) "$FIELD"
     ;;
 
 close)

@@ -10,7 +10,6 @@ data=$3
 BLACK="0 0 0"
 WHITE="255 255 255"
 PLATE="153 153 153"
-BOX_FRAME="96,96,96"
 
 e2e_require_tools
 start_xvfb 1024 768
@@ -29,20 +28,6 @@ wait_menu() {
     wait_pixel 512 120 "$PLATE"
     # Keys go where the pointer is when no window manager hands out the focus.
     xdotool mousemove 50 50
-}
-
-# Waits for a message box on the middle row of the screen, then checks it is centred.
-wait_message_box() {
-    local i span left right
-    for i in $(seq 100); do
-        screenshot "$E2E_TMP/box.png"
-        span=$(span_of_colour "$E2E_TMP/box.png" "1024x1+0+384" "$BOX_FRAME")
-        [ -n "$span" ] && break
-        sleep 0.1
-    done
-    [ -n "$span" ] || fail "no message box on the middle row"
-    read -r left right <<<"$span"
-    [ $(((left - (1023 - right)) ** 2)) -le 1 ] || fail "box not centred across: $left..$right"
 }
 
 # The darkest grey level (0..255) inside a rectangle WxH+X+Y of a screenshot.
@@ -99,7 +84,7 @@ missing-panel)
     start_game
     wait_menu
     xdotool mousemove 512 150 click 1
-    wait_message_box
+    wait_message_box 1024 768
     grep -q . "$E2E_TMP/err" && fail "the program wrote errors"
     xdotool key Return
     wait_exit
@@ -128,7 +113,7 @@ help)
 missing-help-picture)
     rm pravy.bmp
     start_game
-    wait_message_box
+    wait_message_box 1024 768
     # The box comes before the menu.
     [ "$(pixel_of "$E2E_TMP/box.png" 512 120)" != "$PLATE" ] || fail "the menu showed before the message"
     xdotool mousemove 512 384 key Return

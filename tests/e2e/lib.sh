@@ -129,3 +129,28 @@ span_of_colour() {
             index($0, want) { pos = $1 + $2; if (!count++) first = pos; last = pos }
             END { if (count) print first, last }'
 }
+
+# Waits until a message box shows on the middle row of a WIDTH x HEIGHT screen,
+# checks that it is centred and light, and leaves its frame's columns and rows in
+# BOX_LEFT, BOX_RIGHT, BOX_TOP and BOX_BOTTOM, and its screenshot in box.png.
+BOX_FRAME="96,96,96"
+wait_message_box() {
+    local width=$1 height=$2 i span=
+    for i in $(seq 100); do
+        screenshot "$E2E_TMP/box.png"
+        span=$(span_of_colour "$E2E_TMP/box.png" "${width}x1+0+$((height / 2))" "$BOX_FRAME")
+        [ -n "$span" ] && break
+        sleep 0.1
+    done
+    [ -n "$span" ] || fail "no message box on the middle row"
+    read -r BOX_LEFT BOX_RIGHT <<<"$span"
+    read -r BOX_TOP BOX_BOTTOM <<<"$(span_of_colour "$E2E_TMP/box.png" "1x${height}+$((BOX_LEFT + 3))+0" "$BOX_FRAME")"
+    echo "message box: columns $BOX_LEFT..$BOX_RIGHT, rows $BOX_TOP..$BOX_BOTTOM"
+    # Centred: the space left and right (above and below) differs by one at most.
+    [ $(((BOX_LEFT - (width - 1 - BOX_RIGHT)) ** 2)) -le 1 ] ||
+        fail "box not centred across: $BOX_LEFT..$BOX_RIGHT of $width"
+    [ $(((BOX_TOP - (height - 1 - BOX_BOTTOM)) ** 2)) -le 1 ] ||
+        fail "box not centred down: $BOX_TOP..$BOX_BOTTOM of $height"
+    [ "$(pixel_of "$E2E_TMP/box.png" $((BOX_LEFT + 3)) $((BOX_TOP + 3)))" = "248 248 248" ] ||
+        fail "box face is not light"
+}

@@ -53,11 +53,6 @@ int RoundHalfEven(double value)
     return static_cast<int>(std::lrint(value));
 }
 
-TTrafil::TTrafil(int left, int top, int width, int height)
-    : X(left + width / 2), Y(top + height / 2), Canvas(Form1->Image1->Canvas())
-{
-}
-
 TForm1::TForm1()
 {
     Color = clBlack;
@@ -191,9 +186,15 @@ void TForm1::LayOutStrip()
     Image2->Left = -2;
 }
 
-void TForm1::BitBtn2Click(TObject*) { Form2->ShowModal(); }
+void TForm1::BitBtn2Click(TObject*)
+{
+    Form2->ShowModal();
+}
 
-void TForm1::BitBtn3Click(TObject*) { Close(); }
+void TForm1::BitBtn3Click(TObject*)
+{
+    Close();
+}
 
 void TForm1::FormClose(TObject*, TCloseAction&)
 {

@@ -39,15 +39,15 @@ class TForm1 : public TForm {
 public:
     TForm1();
 
-    TImage* Image1;   // the playing field
-    TTimer* Timer1;   // the game tick
-    TImage* Image2;   // the status strip
-    TLabel* Label1;   // points of the last scoring event
-    TLabel* Label2;   // the score
-    TBitBtn* BitBtn1; // start
-    TBitBtn* BitBtn2; // help
-    TBitBtn* BitBtn3; // quit
-    TLabel* Label3;   // seconds left
+    TImage* Image1;    // the playing field
+    TTimer* Timer1;    // the game tick
+    TImage* Image2;    // the status strip
+    TLabel* Label1;    // points of the last scoring event
+    TLabel* Label2;    // the score
+    TBitBtn* BitBtn1;  // start
+    TBitBtn* BitBtn2;  // help
+    TBitBtn* BitBtn3;  // quit
+    TLabel* Label3;    // seconds left
 
     void FormCreate(TObject* Sender);
     void Timer1Timer(TObject* Sender);

@@ -95,7 +95,10 @@ void TForm2::DrawRules()
     canvas->TextOut(270, 340, texts::Reload3);
 }
 
-void TForm2::BitBtn1Click(TObject*) { Close(); }
+void TForm2::BitBtn1Click(TObject*)
+{
+    Close();
+}
 
 void TForm2::FormDestroy(TObject*)
 {

@@ -4,7 +4,7 @@
 namespace texts {
 
 // Main window.
-inline constexpr const char* PointsDesign = "0";   // Label1 and Label3 before the first game changes them
+inline constexpr const char* PointsDesign = "0";  // Label1 and Label3 before the first game changes them
 inline constexpr const char* ScorePrefix = "Skóre: ";
 inline constexpr const char* PicturesFailed = "Nepodarilo sa nacitat obrazky, hra bude ukoncena.";
 inline constexpr const char* YourScore = "Vaše skóre: ";

@@ -69,9 +69,8 @@ protected:
     void SetUp() override
     {
         home_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("lice-game-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("lice-game-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         for (const auto& entry : fs::directory_iterator(LICE_DATA_DIR))

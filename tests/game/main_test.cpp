@@ -38,7 +38,8 @@ TEST_P(LayoutTest, MenuAndStripFollowTheScreen)
         EXPECT_EQ(buttons[i]->Height, 99);
     }
     // The plate of each face shows on black; the quit button's last row is row 598.
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(session->PixelAt(l.buttonLeft + 100, 100 + 200 * i + 20), MakeColor(153, 153, 153));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(session->PixelAt(l.buttonLeft + 100, 100 + 200 * i + 20), MakeColor(153, 153, 153));
     EXPECT_EQ(session->PixelAt(5, 5), clBlack);
     EXPECT_EQ(session->PixelAt(l.buttonLeft + 100, 250), clBlack);
 
@@ -69,8 +70,8 @@ void ExpectMenuMode(headless::Session& session)
     EXPECT_FALSE(Form1->Timer1->Enabled);
     for (TControl* shown : std::array<TControl*, 3>{Form1->BitBtn1, Form1->BitBtn2, Form1->BitBtn3})
         EXPECT_TRUE(shown->Visible);
-    for (TControl* hidden : std::array<TControl*, 5>{Form1->Image1, Form1->Image2, Form1->Label1, Form1->Label2,
-                                                     Form1->Label3})
+    for (TControl* hidden :
+         std::array<TControl*, 5>{Form1->Image1, Form1->Image2, Form1->Label1, Form1->Label2, Form1->Label3})
         EXPECT_FALSE(hidden->Visible);
     EXPECT_EQ(session.Cursor(), crHandPoint);
 }
@@ -82,8 +83,8 @@ void ExpectPlayMode(headless::Session& session)
     EXPECT_EQ(Form1->Timer1->Interval, 100);
     for (TControl* hidden : std::array<TControl*, 3>{Form1->BitBtn1, Form1->BitBtn2, Form1->BitBtn3})
         EXPECT_FALSE(hidden->Visible);
-    for (TControl* shown : std::array<TControl*, 5>{Form1->Image1, Form1->Image2, Form1->Label1, Form1->Label2,
-                                                    Form1->Label3})
+    for (TControl* shown :
+         std::array<TControl*, 5>{Form1->Image1, Form1->Image2, Form1->Label1, Form1->Label2, Form1->Label3})
         EXPECT_TRUE(shown->Visible);
     EXPECT_EQ(session.Cursor(), 5);
     ASSERT_TRUE(session.CursorImage().has_value());
@@ -215,10 +216,16 @@ TEST_F(GameTest, MirroredCopiesOfTheLice)
 {
     constexpr TColor W = clWhite;
     const std::vector<MirrorCase> cases{
-        {"coloured figure", {{A, B, K}, {K, C, K}}, {{W, B, A}, {W, C, W}}, {{A, B, Z}, {Z, C, Z}},
+        {"coloured figure",
+         {{A, B, K}, {K, C, K}},
+         {{W, B, A}, {W, C, W}},
+         {{A, B, Z}, {Z, C, Z}},
          {{Z, B, A}, {Z, C, Z}}},
         // A white pixel in the figure is drawn by the original and left out by the copy.
-        {"white inside the figure", {{W, B, K}, {K, C, K}}, {{W, B, W}, {W, C, W}}, {{W, B, Z}, {Z, C, Z}},
+        {"white inside the figure",
+         {{W, B, K}, {K, C, K}},
+         {{W, B, W}, {W, C, W}},
+         {{W, B, Z}, {Z, C, Z}},
          {{Z, B, Z}, {Z, C, Z}}},
     };
     Open();
@@ -249,8 +256,9 @@ TEST_F(GameTest, PicturesGetTheirKeyColours)
     Open();
     StartGame();
     TGameState& game = Form1->Game;
-    for (TGraphic* automatic : {static_cast<TGraphic*>(game.PicGood.get()), static_cast<TGraphic*>(game.PicBad.get()),
-                                static_cast<TGraphic*>(game.PicBoom.get())}) {
+    for (TGraphic* automatic :
+         {static_cast<TGraphic*>(game.PicGood.get()), static_cast<TGraphic*>(game.PicBad.get()),
+          static_cast<TGraphic*>(game.PicBoom.get())}) {
         EXPECT_TRUE(automatic->Transparent);
         EXPECT_EQ(automatic->TransparentMode, TTransparentMode::Auto);
     }
@@ -327,7 +335,8 @@ protected:
         GameTest::SetUp();
         auto panel = Solid(1028, 100, Grey);
         for (int y = 0; y < 100; ++y)
-            for (int x = 500; x < 1028; ++x) panel[y][x] = clBlue;  // the cartridges' part lets the field through
+            for (int x = 500; x < 1028; ++x)
+                panel[y][x] = clBlue;  // the cartridges' part lets the field through
         panel[99][0] = clBlue;
         WriteBmp(File("panel.bmp"), panel);
         auto bullet = Solid(8, 10, Red);
@@ -378,8 +387,8 @@ TEST_F(PanelTest, ScoringMovesTheScoreAndShowsThePoints)
         int change;
     };
     const std::vector<Row> table{
-        {true, 1.0, "15", 15},      {true, 0.5, "30", 30},      {true, 1.0 / 3.0, "45", 45},
-        {false, 1.0, "-15", -15},   {false, 0.5, "-30", -30},   {false, 1.0 / 3.0, "-45", -45},
+        {true, 1.0, "15", 15},     {true, 0.5, "30", 30},    {true, 1.0 / 3.0, "45", 45},
+        {false, 1.0, "-15", -15},  {false, 0.5, "-30", -30}, {false, 1.0 / 3.0, "-45", -45},
         {false, 0.25, "-60", -60},
     };
     for (const Row& row : table) {
@@ -402,7 +411,7 @@ TEST_F(PanelTest, ScoringMovesTheScoreAndShowsThePoints)
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)
 {
     const std::vector<std::pair<double, int>> cases{
-        {22.5, 22}, {12.5, 12}, {13.5, 14}, {31.0 / 3.0, 10}, {32.0 / 3.0, 11}, {1.0 / (1.0 / 3.0), 3},
+        {22.5, 22}, {12.5, 12}, {13.5, 14},  {31.0 / 3.0, 10}, {32.0 / 3.0, 11}, {1.0 / (1.0 / 3.0), 3},
         {-0.5, 0},  {-1.5, -2}, {2.4999, 2}, {4.0, 4}};
     for (const auto& [value, rounded] : cases) EXPECT_EQ(RoundHalfEven(value), rounded) << value;
 }

@@ -18,7 +18,10 @@ struct TextAt {
 const TextAt RuleTexts[] = {{50, 50},   {50, 80},   {50, 110},  {50, 140},
                             {110, 240}, {360, 290}, {220, 315}, {270, 340}};
 
-bool IsInk(TColor c) { return RedOf(c) < 100 && GreenOf(c) < 100 && BlueOf(c) < 100; }
+bool IsInk(TColor c)
+{
+    return RedOf(c) < 100 && GreenOf(c) < 100 && BlueOf(c) < 100;
+}
 
 // Whether any pixel of the rectangle is dark enough to be text.
 bool HasInk(const TBitmap& picture, int left, int top, int width, int height)

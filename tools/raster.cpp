@@ -125,8 +125,8 @@ Color Lit(const Material& m, Vec3 n)
     const Vec3 half = Normalize(Vec3{light.x, light.y, light.z + 1});
     float diffuse = std::max(Dot(n, light), 0.f);
     Color base = diffuse < 0.5f ? Mix(m.dark, m.mid, diffuse * 2) : Mix(m.mid, m.light, diffuse * 2 - 1);
-    float spec = std::pow(std::max(Dot(n, half), 0.f), m.shininess) * m.gloss;
-    return Mix(base, m.glint, Clamp01(spec));
+    float highlight = std::pow(std::max(Dot(n, half), 0.f), m.shininess) * m.gloss;
+    return Mix(base, m.glint, Clamp01(highlight));
 }
 
 std::uint64_t Random::Next()

@@ -40,6 +40,8 @@ TEST_P(LayoutTest, MenuAndStripFollowTheScreen)
     // The plate of each face shows on black; the quit button's last row is row 598.
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(session->PixelAt(l.buttonLeft + 100, 100 + 200 * i + 20), MakeColor(153, 153, 153));
+    EXPECT_EQ(session->PixelAt(l.buttonLeft + 100, 598), MakeColor(153, 153, 153));
+    EXPECT_EQ(session->PixelAt(l.buttonLeft + 100, 599), clBlack);
     EXPECT_EQ(session->PixelAt(5, 5), clBlack);
     EXPECT_EQ(session->PixelAt(l.buttonLeft + 100, 250), clBlack);
 
@@ -112,10 +114,16 @@ TEST_F(GameTest, OpensInMenuModeAndSwitchesToPlayAndBack)
 TEST_F(GameTest, KeysInMenuModeChangeNothing)
 {
     Open();
+    StartGame();
+    Form1->ShowMenu();
+    session->Click(5, 5);
+    // The buttons lost the focus when the game hid them, so the keys reach the window.
+    ASSERT_EQ(Form1->ActiveControl, nullptr);
     const TBitmap before = session->ScreenShot();
-    for (std::uint16_t key : {82, 81, 27}) session->Key(key);
+    for (std::uint16_t key : {82, 81, 27, 114, 113}) session->Key(key);
     ExpectMenuMode(*session);
     EXPECT_TRUE(SameFrame(before, session->ScreenShot()));
+    EXPECT_TRUE(session->Messages().empty());
 }
 
 // A louse and a flash that count their own destruction.
@@ -302,8 +310,9 @@ TEST_F(GameTest, AMissingPictureEndsTheProgramAtTheStart)
         EXPECT_TRUE(Application->Terminated());
         EXPECT_FALSE(session->Shown(*Form1));
         // Closing released every picture it had.
-        EXPECT_EQ(Form1->Game.PicGood, nullptr);
-        EXPECT_EQ(Form1->Game.PicGoodMirrored, nullptr);
+        const TGameState& game = Form1->Game;
+        EXPECT_TRUE(!game.PicGood && !game.PicBad && !game.PicBoom && !game.PicBackground && !game.PicPanel &&
+                    !game.PicBullet && !game.PicGoodMirrored && !game.PicBadMirrored);
 
         session.reset();
         fs::copy_file(fs::path(LICE_DATA_DIR) / files[missing], File(files[missing]));
@@ -324,19 +333,18 @@ TEST_F(GameTest, AStartReadsThePicturesAnew)
     EXPECT_EQ(Form1->Game.PicGoodMirrored->Pixel(2, 0), A);
 }
 
-// A panel of one grey with a blue window, and a red cartridge whose corner is white.
+// A red cartridge whose corner is white, on a panel of one grey that lets the
+// field through (pure blue) from column `window` on.
 class PanelTest : public GameTest {
 protected:
     static constexpr TColor Grey = MakeColor(120, 120, 120);
     static constexpr TColor Red = MakeColor(220, 20, 20);
 
-    void SetUp() override
+    void StartWithPanel(int window)
     {
-        GameTest::SetUp();
         auto panel = Solid(1028, 100, Grey);
         for (int y = 0; y < 100; ++y)
-            for (int x = 500; x < 1028; ++x)
-                panel[y][x] = clBlue;  // the cartridges' part lets the field through
+            for (int x = window; x < 1028; ++x) panel[y][x] = clBlue;
         panel[99][0] = clBlue;
         WriteBmp(File("panel.bmp"), panel);
         auto bullet = Solid(8, 10, Red);
@@ -346,7 +354,14 @@ protected:
         StartGame();
     }
 
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        StartWithPanel(500);  // the cartridges stand where the field shows through
+    }
+
     TColor Strip(int x, int y) { return Form1->Image2->Picture()->Pixel(x, y); }
+    int CartridgeLeft(int a) { return Form1->Image2->Width - 200 - 50 * a; }
 };
 
 TEST_F(PanelTest, CartridgesStandRightToLeft)
@@ -363,6 +378,18 @@ TEST_F(PanelTest, CartridgesStandRightToLeft)
     EXPECT_EQ(Strip(10, 10), Grey);
     // Under the panel's blue pixels the strip shows the field: white there is its key.
     EXPECT_EQ(Form1->Image2->Picture()->TransparentColor(), clWhite);
+}
+
+TEST_F(PanelTest, OneCartridgeForEveryShotLeft)
+{
+    session.reset();
+    StartWithPanel(1028);  // opaque under the cartridges, so each drawing covers the last
+    for (int ammo : {6, 3, 1, 0}) {
+        Form1->Game.Ammo = ammo;
+        Form1->DrawPanel();
+        for (int a = 0; a < 6; ++a)
+            EXPECT_EQ(Strip(CartridgeLeft(a) + 1, 15), a < ammo ? Red : Grey) << ammo << " " << a;
+    }
 }
 
 TEST_F(PanelTest, TheStripIsNotClearedBetweenDrawings)

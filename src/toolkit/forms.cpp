@@ -384,7 +384,7 @@ void TApplication::ProcessMessages()
         Dispatch(event);
         Synchronize();
     }
-    while (!terminated_ && FireDueTimer()) Synchronize();
+    if (!terminated_) FireDueTimers();
 }
 
 void TApplication::RunModalLoop(TForm& form, const std::function<bool()>& done)
@@ -426,26 +426,49 @@ int TApplication::NextTimeout()
     return next <= now ? 0 : int(std::min<std::uint64_t>(next - now, INT_MAX));
 }
 
-bool TApplication::FireDueTimer()
+bool TApplication::TimerDue()
 {
-    const std::uint64_t now = backend_->Now();
-    TTimer* earliest = nullptr;
-    for (TTimer* t : Timers())
-        if (t->Due(now) && (!earliest || t->Deadline() < earliest->Deadline())) earliest = t;
-    if (!earliest) return false;
-    earliest->Fire(now);
-    return true;
+    return backend_ && NextTimeout() == 0;
+}
+
+void TApplication::FireDueTimers()
+{
+    // Only the timers due when the round begins fire, each once: an event that
+    // runs past its own next deadline waits for the next round, behind the
+    // input that came meanwhile. A fired timer's deadline lies beyond `start`.
+    const std::uint64_t start = backend_->Now();
+    for (bool first = true; !terminated_; first = false) {
+        TTimer* earliest = nullptr;
+        for (TTimer* t : Timers())
+            if (t->Due(start) && (!earliest || t->Deadline() < earliest->Deadline())) earliest = t;
+        if (!earliest) return;
+        // Input that came during the last timer event goes before the next one;
+        // the timers left over are still due next round.
+        if (!first) {
+            BackendEvent event;
+            if (backend_->WaitEvent(event, 0)) {
+                Dispatch(event);
+                Synchronize();
+                return;
+            }
+        }
+        earliest->Fire([this] { return backend_->Now(); });
+        Synchronize();
+    }
 }
 
 void TApplication::HandleOne(bool wait)
 {
+    // Timer events are the last thing the loop does: an event waiting in the
+    // queue is handled first, and the timers only fire once it is empty.
     const int timeout = wait ? NextTimeout() : 0;
     BackendEvent event;
     if (backend_->WaitEvent(event, timeout)) {
         Dispatch(event);
         Synchronize();
+        return;
     }
-    while (!terminated_ && FireDueTimer()) Synchronize();
+    if (!terminated_) FireDueTimers();
 }
 
 TForm* TApplication::FormOfWindow(int window) const

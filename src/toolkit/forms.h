@@ -184,9 +184,12 @@ public:
     int LoopDepth() const { return loopDepth_; }
 
     // One turn of the loop: wait (or, without `wait`, only look) for an event or
-    // the next timer deadline, handle it, fire the timers that are due.
+    // the next timer deadline. An event is handled on its own; with none left,
+    // the timers due at that moment fire, each once, the earliest first.
     // The loop's work follows every event and every timer event.
     void HandleOne(bool wait);
+    // Whether a timer's event is due now, so that the next turn fires it.
+    bool TimerDue();
     // The loop's work: arms and stops timers, drops the focus of hidden buttons,
     // recomposes and presents the shown forms, applies Screen->Cursor.
     void Synchronize();
@@ -196,8 +199,8 @@ private:
     void Register(std::unique_ptr<TForm> form);
     void Dispatch(const BackendEvent& event);
     TForm* FormOfWindow(int window) const;
-    // Fires due timers one at a time, the earliest first; false when none was due.
-    bool FireDueTimer();
+    // One round of timer events; stops early for input that came during one.
+    void FireDueTimers();
     int NextTimeout();
     void ApplyCursor();
     std::vector<TTimer*> Timers() const;

@@ -19,18 +19,25 @@ void TTimer::Synchronize(std::uint64_t now)
     }
 }
 
-void TTimer::Fire(std::uint64_t now)
+void TTimer::Fire(const std::function<std::uint64_t()>& clock)
 {
-    // The next deadline follows the last one, not the moment of firing, so the
-    // ticks do not drift; a loop held up for longer than an interval skips the
-    // ticks it missed instead of firing them in a burst.
-    deadline_ += std::uint64_t(armedInterval_);
-    if (deadline_ <= now) deadline_ = now + std::uint64_t(armedInterval_);
-    if (!OnTimer) return;
+    // A timer that keeps up takes its next deadline from the last one, so the
+    // ticks do not drift. One that has fallen a whole interval behind fires
+    // once for all it missed and counts its next interval from the end of this
+    // event: one late tick, never a burst, however long the event ran.
+    const std::uint64_t interval = std::uint64_t(armedInterval_);
+    const bool behind = clock() >= deadline_ + interval;
+    deadline_ += interval;
     firing_ = true;
     struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{firing_};
-    OnTimer(this);
+        TTimer& timer;
+        bool behind;
+        const std::function<std::uint64_t()>& clock;
+        ~Reset()
+        {
+            timer.firing_ = false;
+            if (behind) timer.deadline_ = clock() + std::uint64_t(timer.armedInterval_);
+        }
+    } reset{*this, behind, clock};
+    if (OnTimer) OnTimer(this);
 }

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "controls.h"
 
 // The loop keeps an absolute deadline for every enabled timer (next += Interval),
-// so ticks do not drift. Clearing Enabled stops further events at once, even one
-// that is already due.
+// so ticks do not drift; a timer a whole interval behind fires once and counts
+// on from the end of that event. Clearing Enabled stops further events at once,
+// even one that is already due.
 class TTimer : public TComponent {
 public:
     explicit TTimer(TForm* owner);
@@ -24,7 +26,8 @@ public:
     bool Armed() const { return Enabled && Interval > 0 && armed_ && !firing_; }
     bool Due(std::uint64_t now) const { return Armed() && now >= deadline_; }
     std::uint64_t Deadline() const { return deadline_; }
-    void Fire(std::uint64_t now);
+    // `clock` is read before the event and again after it returns.
+    void Fire(const std::function<std::uint64_t()>& clock);
 
 private:
     bool armed_ = false;

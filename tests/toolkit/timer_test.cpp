@@ -2,6 +2,7 @@
 // loop's work between ticks, and waiting without a busy loop.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "backend/backend.h"
@@ -173,6 +174,142 @@ TEST_F(Timers, EventThatRunsAModalLoopIsNotEnteredAgain)
     EXPECT_EQ(session.Now(), 1100u);
     session.Advance(100);
     EXPECT_EQ(calls, 3);
+}
+
+// Ticks whose event outlasts the interval, as a full-screen repaint on a slow
+// machine does: the player's input must still get through between them.
+enum class Input { Key, Click };
+
+class SlowTicks : public Timers, public ::testing::WithParamInterface<Input> {
+protected:
+    std::vector<std::string> log;
+
+    void Inject()
+    {
+        BackendEvent event;
+        event.window = form->WindowId;
+        event.x = 10;
+        event.y = 10;
+        event.kind = GetParam() == Input::Key ? BackendEvent::KeyDown : BackendEvent::MouseDown;
+        event.key = 27;
+        event.shift = ssLeft;
+        session.Backend().Inject(event);
+        if (GetParam() == Input::Click) {
+            event.kind = BackendEvent::MouseUp;
+            event.shift = 0;
+            session.Backend().Inject(event);
+        }
+    }
+};
+
+TEST_P(SlowTicks, InputQueuedDuringATickIsHandledBeforeTheNextTick)
+{
+    form->OnKeyDown = [&](TObject*, std::uint16_t&, TShiftState) {
+        log.push_back("input " + std::to_string(session.Now()));
+    };
+    form->Field->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+        log.push_back("input " + std::to_string(session.Now()));
+    };
+    int n = 0;
+    form->Clock->Interval = 50;
+    form->Clock->OnTimer = [&](TObject*) {
+        log.push_back("tick " + std::to_string(session.Now()));
+        // The first three ticks take 60 ms each, and the player presses during each.
+        if (++n <= 3) {
+            Inject();
+            session.Busy(60);
+        }
+    };
+    form->Clock->Enabled = true;
+    session.Key(65);
+    log.clear();
+    session.Advance(50);
+    // Ticks that keep up stay on their deadlines (50, 100, 150, 200); once a
+    // tick falls a whole interval behind, the next one counts from its end.
+    EXPECT_EQ(log, (std::vector<std::string>{"tick 50", "input 110", "tick 110", "input 170", "tick 170",
+                                             "input 230", "tick 230"}));
+    EXPECT_EQ(session.Now(), 230u);
+    session.Advance(20);
+    EXPECT_EQ(log.back(), "tick 250");
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyAndClick, SlowTicks, ::testing::Values(Input::Key, Input::Click),
+                         [](const auto& info) { return info.param == Input::Key ? "Key" : "Click"; });
+
+TEST_F(Timers, EachRoundFiresOnlyTheTimersDueAtItsStartAndEachOnce)
+{
+    std::vector<std::vector<std::string>> rounds;
+    int n = 0;
+    form->Clock->Interval = 50;
+    form->Clock->OnTimer = [&](TObject*) {
+        rounds.back().push_back("clock");
+        if (++n <= 4) session.Busy(60);
+    };
+    form->Other->Interval = 60;
+    form->Other->OnTimer = [&](TObject*) { rounds.back().push_back("other"); };
+    form->Clock->Enabled = true;
+    form->Other->Enabled = true;
+    session.Key(65);
+    session.Busy(50);
+    for (int i = 0; i < 6; ++i) {
+        rounds.emplace_back();
+        Application->HandleOne(false);
+    }
+    // The first round began at 50, before the other timer's deadline at 60,
+    // although the clock's event ran to 110.
+    using R = std::vector<std::string>;
+    EXPECT_EQ(rounds, (std::vector<R>{R{"clock"}, R{"other", "clock"}, R{"other", "clock"},
+                                      R{"other", "clock"}, R{"other", "clock"}, R{}}));
+}
+
+TEST_F(Timers, TickHeldUpByItsOwnEventFiresOnceLateThenCountsFromItsEnd)
+{
+    std::vector<std::uint64_t> busy{250, 30};
+    form->Clock->OnTimer = [&](TObject*) {
+        ticks.push_back(session.Now());
+        if (ticks.size() <= busy.size()) session.Busy(busy[ticks.size() - 1]);
+    };
+    form->Clock->Enabled = true;
+    session.Key(65);
+    session.Advance(100);
+    // The ticks owed for 200 and 300 come as one, and no burst follows it.
+    EXPECT_EQ(ticks, (std::vector<std::uint64_t>{100, 350}));
+    session.Advance(200);
+    EXPECT_EQ(ticks, (std::vector<std::uint64_t>{100, 350, 480, 580}));
+}
+
+TEST_F(Timers, InputArrivingDuringOneTimerEventIsHandledBeforeTheNext)
+{
+    // Both timers fall due at 100; the clock's event is the first and the
+    // player presses a key during it. A key that stops the other timer stops
+    // its event too.
+    for (const bool stops : {false, true}) {
+        SCOPED_TRACE(stops ? "the key stops the other timer" : "the key only reports");
+        std::vector<std::string> log;
+        form->OnKeyDown = [&](TObject*, std::uint16_t&, TShiftState) {
+            log.push_back("key");
+            if (stops) form->Other->Enabled = false;
+        };
+        form->Clock->OnTimer = [&](TObject*) {
+            log.push_back("clock");
+            BackendEvent key;
+            key.kind = BackendEvent::KeyDown;
+            key.window = form->WindowId;
+            key.key = 32;
+            session.Backend().Inject(key);
+        };
+        form->Other->OnTimer = [&](TObject*) { log.push_back("other"); };
+        form->Clock->Enabled = false;
+        form->Other->Enabled = false;
+        session.Key(65);
+        form->Clock->Enabled = true;
+        form->Other->Enabled = true;
+        session.Key(65);
+        log.clear();
+        session.Advance(100);
+        EXPECT_EQ(log, stops ? (std::vector<std::string>{"clock", "key"})
+                             : (std::vector<std::string>{"clock", "key", "other"}));
+    }
 }
 
 // A back end that only records how long the loop asks to wait.

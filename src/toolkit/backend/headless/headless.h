@@ -180,6 +180,10 @@ public:
     // Lets ms milliseconds of virtual time pass: every timer due in that span
     // fires at its own deadline, one at a time, with the loop's work between.
     void Advance(std::uint64_t ms);
+    // The program's own work takes ms milliseconds: called from one of its
+    // handlers, the clock moves on at once while nothing else is handled, as it
+    // would under an event that runs long on a slow machine.
+    void Busy(std::uint64_t ms) { backend_->now_ += ms; }
     std::uint64_t Now() const { return backend_->Now(); }
 
     // Who answers the program's waiting loops from now on (null: nobody).

@@ -229,7 +229,9 @@ Session::~Session()
 void Session::Settle()
 {
     if (backend_->Answering()) return;
-    while (!Application->Terminated() && (backend_->Pending() || backend_->Now() < backend_->Target()))
+    // A handler that ran past a deadline (Busy) leaves a timer due beyond the target.
+    while (!Application->Terminated() &&
+           (backend_->Pending() || backend_->Now() < backend_->Target() || Application->TimerDue()))
         Application->HandleOne(true);
     // Nothing is handled once the program has ended.
     if (Application->Terminated()) {

@@ -80,6 +80,9 @@ namespace {
 // Nothing the game shows comes near this; it keeps a damaged header from asking
 // for gigabytes.
 constexpr std::int64_t kMaxSide = 16384;
+// A JPEG of a few hundred bytes can claim any size and is decoded in full at
+// its first drawing. This is twice an 8K picture (7680 x 4320).
+constexpr std::int64_t kMaxJpegPixels = std::int64_t(64) << 20;
 // The largest file worth reading: a 32-bit picture at the largest size, plus headers.
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(kMaxSide * kMaxSide * 4 + (1 << 20));
 
@@ -173,7 +176,17 @@ void CheckBmpHeader(const unsigned char* data, std::size_t size, const std::stri
         if (std::int64_t(size) - pixelOffset < rowBytes * height) {
             throw ELoadError(name, "the BMP is truncated: its pixel data is shorter than its header claims");
         }
-    } else if (compression != kRle8 && compression != kRle4) {
+    } else if (compression == kRle8 || compression == kRle4) {
+        // SDL allocates the whole picture before it reads a run, so a few bytes
+        // claiming the largest size would cost gigabytes. A 2-byte run covers
+        // at most 255 pixels; data shorter than that can never fill the picture.
+        constexpr std::int64_t kPixelsPerRun = 255;
+        const std::int64_t shortest = (width * height + kPixelsPerRun - 1) / kPixelsPerRun * 2;
+        if (std::int64_t(size) - pixelOffset < shortest) {
+            throw ELoadError(name, "the BMP is truncated: its compressed data is too short for " +
+                                       std::to_string(width) + " x " + std::to_string(height) + " pixels");
+        }
+    } else {
         throw ELoadError(name, "unsupported BMP compression " + std::to_string(compression));
     }
 }
@@ -198,22 +211,27 @@ void TBitmap::LoadFromMemory(const void* data, std::size_t size, const std::stri
     if (!stream) throw ELoadError(name, SDL_GetError());
     SurfacePtr loaded(SDL_LoadBMP_RW(stream, 1), SDL_FreeSurface);
     if (!loaded) throw ELoadError(name, std::string("SDL cannot read the BMP: ") + SDL_GetError());
-    // Converted once, so that drawing never meets another pixel format.
-    SurfacePtr converted(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_XRGB8888, 0),
-                         SDL_FreeSurface);
-    if (!converted) throw ELoadError(name, std::string("cannot convert the BMP: ") + SDL_GetError());
 
-    const int width = converted->w;
-    const int height = converted->h;
+    // Converted once, so that drawing never meets another pixel format, and
+    // straight into our own pixels: SDL's copy and ours are the only two alive.
+    const int width = loaded->w;
+    const int height = loaded->h;
     std::vector<TColor> pixels(std::size_t(width) * std::size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const auto* row =
-            reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(converted->pixels) +
-                                                   std::size_t(y) * std::size_t(converted->pitch));
-        // The unused top byte is not part of the colour: keys are compared whole.
-        for (int x = 0; x < width; ++x)
-            pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = row[x] & 0xFFFFFF;
+    {
+        SurfacePtr target(
+            SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * int(sizeof(TColor)),
+                                               SDL_PIXELFORMAT_XRGB8888),
+            SDL_FreeSurface);
+        if (!target) throw ELoadError(name, std::string("cannot convert the BMP: ") + SDL_GetError());
+        // A 32-bit BMP with an alpha mask would otherwise be blended onto black.
+        SDL_SetSurfaceBlendMode(loaded.get(), SDL_BLENDMODE_NONE);
+        if (SDL_BlitSurface(loaded.get(), nullptr, target.get(), nullptr) != 0) {
+            throw ELoadError(name, std::string("cannot convert the BMP: ") + SDL_GetError());
+        }
     }
+    loaded.reset();
+    // The unused top byte is not part of the colour: keys are compared whole.
+    for (TColor& pixel : pixels) pixel &= 0xFFFFFF;
     width_ = width;
     height_ = height;
     pixels_ = std::move(pixels);
@@ -253,16 +271,10 @@ void JpegQuietMessage(j_common_ptr, int) {}
 // costs a pass over the whole picture.
 constexpr int kMaxScans = 500;
 
-void JpegLimitScans(j_common_ptr info)
-{
-    if (!info->is_decompressor) return;
-    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
-    if (decompress->input_scan_number > kMaxScans) {
-        auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-        std::snprintf(errors->message, sizeof errors->message, "more than %d scans", kMaxScans);
-        std::longjmp(errors->jump, 1);
-    }
-}
+// A picture of the largest size we accept (kMaxJpegPixels) takes 256 MiB as
+// our bitmap; libjpeg's own buffers get as much again at most. An 8K
+// progressive picture needs about 200 MiB of them.
+constexpr long kMaxJpegWorkBytes = 256L << 20;
 
 struct JpegHeader {
     int width = 0;
@@ -301,22 +313,22 @@ bool ReadJpegHeader(const unsigned char* data, std::size_t size, JpegHeader& hea
 
 // Decodes into `out` (width x height, filled white beforehand). On an error part
 // way, the rows decoded so far stay and the rest stays white; libjpeg itself
-// fills damaged blocks it can step over.
+// fills damaged blocks it can step over. A file of many scans is read scan by
+// scan and drawn from the scans read when the end or the scan limit comes.
 void DecodeJpeg(const unsigned char* data, std::size_t size, TBitmap& out)
 {
     jpeg_decompress_struct info;
     JpegErrors errors;
-    jpeg_progress_mgr progress;
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = JpegErrorExit;
     errors.manager.emit_message = JpegQuietMessage;
-    progress.progress_monitor = JpegLimitScans;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         return;
     }
     jpeg_create_decompress(&info);
-    info.progress = &progress;
+    // Past this, libjpeg refuses with an error instead of taking more.
+    info.mem->max_memory_to_use = kMaxJpegWorkBytes;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
         jpeg_destroy_decompress(&info);
@@ -324,11 +336,21 @@ void DecodeJpeg(const unsigned char* data, std::size_t size, TBitmap& out)
     }
     // Four bytes a pixel in the order that makes one 0x??RRGGBB word on this machine.
     info.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    const bool manyScans = jpeg_has_multiple_scans(&info);
+    info.buffered_image = manyScans;
     jpeg_start_decompress(&info);
     if (int(info.output_width) != out.Width() || int(info.output_height) != out.Height() ||
         info.output_components != 4) {
         jpeg_destroy_decompress(&info);
         return;
+    }
+    if (manyScans) {
+        int status = JPEG_SUSPENDED;
+        while (status != JPEG_REACHED_EOI && info.input_scan_number <= kMaxScans)
+            status = jpeg_consume_input(&info);
+        // Stopped at the header of a scan past the limit, none of whose data was read.
+        const int lastScan = status == JPEG_REACHED_EOI ? info.input_scan_number : kMaxScans;
+        jpeg_start_output(&info, lastScan);
     }
     while (info.output_scanline < info.output_height) {
         TColor* row = out.ScanLine(int(info.output_scanline));
@@ -358,6 +380,11 @@ void TJPEGImage::LoadFromFile(const std::string& fileName)
         throw ELoadError(fileName, "the JPEG claims " + std::to_string(header.width) + " x " +
                                        std::to_string(header.height) + " pixels, more than " +
                                        std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide));
+    }
+    if (std::int64_t(header.width) * header.height > kMaxJpegPixels) {
+        throw ELoadError(fileName, "the JPEG claims " + std::to_string(header.width) + " x " +
+                                       std::to_string(header.height) + " pixels, more than " +
+                                       std::to_string(kMaxJpegPixels >> 20) + " megapixels");
     }
     if (header.colourSpace != JCS_GRAYSCALE && header.colourSpace != JCS_YCbCr &&
         header.colourSpace != JCS_RGB) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,120 @@ TEST_F(BmpFiles, FileWrittenBySdlLoads)
     for (int i = 0; i < 6; ++i) EXPECT_EQ(bitmap.Pixel(i % 3, i / 3), pixels[i]);
 }
 
+// An RLE8 or RLE4 BMP of the grid, bottom row first: runs for repeated
+// colours, absolute stretches for three or more single ones, an end-of-line
+// after every row and an end-of-bitmap after the last.
+Bytes MakeRleBmp(const Grid& grid, int bitsPerPixel)
+{
+    const int width = int(grid[0].size());
+    const int height = int(grid.size());
+    std::vector<TColor> palette;
+    for (const auto& row : grid)
+        for (TColor c : row)
+            if (std::find(palette.begin(), palette.end(), c) == palette.end()) palette.push_back(c);
+    const auto indexOf = [&](TColor c) {
+        return std::uint8_t(std::find(palette.begin(), palette.end(), c) - palette.begin());
+    };
+    // Absolute stretches are packed like uncompressed rows and padded to two bytes.
+    const auto putAbsolute = [&](Bytes& out, const std::vector<std::uint8_t>& indices) {
+        out.push_back(0);
+        out.push_back(std::uint8_t(indices.size()));
+        const std::size_t start = out.size();
+        for (std::size_t i = 0; i < indices.size(); ++i) {
+            if (bitsPerPixel == 8)
+                out.push_back(indices[i]);
+            else if (i % 2 == 0)
+                out.push_back(std::uint8_t(indices[i] << 4));
+            else
+                out.back() |= indices[i];
+        }
+        if ((out.size() - start) % 2) out.push_back(0);
+    };
+    Bytes pixels;
+    for (int y = height - 1; y >= 0; --y) {
+        const auto& row = grid[std::size_t(y)];
+        int x = 0;
+        while (x < width) {
+            int run = 1;
+            while (x + run < width && row[std::size_t(x + run)] == row[std::size_t(x)]) ++run;
+            int single = 0;
+            while (x + single < width && (x + single + 1 == width ||
+                                          row[std::size_t(x + single + 1)] != row[std::size_t(x + single)]))
+                ++single;
+            if (run == 1 && single >= 3) {
+                std::vector<std::uint8_t> indices;
+                for (int i = 0; i < single; ++i) indices.push_back(indexOf(row[std::size_t(x + i)]));
+                putAbsolute(pixels, indices);
+                x += single;
+            } else {
+                const std::uint8_t index = indexOf(row[std::size_t(x)]);
+                pixels.push_back(std::uint8_t(run));
+                pixels.push_back(bitsPerPixel == 8 ? index : std::uint8_t(index << 4 | index));
+                x += run;
+            }
+        }
+        pixels.push_back(0);
+        pixels.push_back(y == 0 ? 1 : 0);
+    }
+
+    const std::uint32_t colours = 1u << bitsPerPixel;
+    const std::uint32_t offset = 14 + 40 + colours * 4;
+    Bytes b{'B', 'M'};
+    PutLE32(b, offset + std::uint32_t(pixels.size()));
+    PutLE32(b, 0);
+    PutLE32(b, offset);
+    PutLE32(b, 40);
+    PutLE32(b, std::uint32_t(width));
+    PutLE32(b, std::uint32_t(height));
+    PutLE16(b, 1);
+    PutLE16(b, std::uint32_t(bitsPerPixel));
+    PutLE32(b, bitsPerPixel == 8 ? 1 : 2);
+    PutLE32(b, std::uint32_t(pixels.size()));
+    PutLE32(b, 2835);
+    PutLE32(b, 2835);
+    PutLE32(b, colours);
+    PutLE32(b, 0);
+    for (std::uint32_t i = 0; i < colours; ++i) {
+        const TColor c = i < palette.size() ? palette[i] : clBlack;
+        b.push_back(std::uint8_t(BlueOf(c)));
+        b.push_back(std::uint8_t(GreenOf(c)));
+        b.push_back(std::uint8_t(RedOf(c)));
+        b.push_back(0);
+    }
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+}
+
+// Runs, absolute stretches of odd and even length and a row that is one run.
+Grid RleGrid()
+{
+    const TColor r = clRed, c = MakeColor(0x00, 0xFF, 0xFF), w = clWhite, k = clBlack,
+                 g = MakeColor(0x12, 0x34, 0x56);
+    return {
+        {r, r, r, r, c, w, k},
+        {g, g, g, g, g, g, g},
+        {k, w, c, g, r, r, w},
+        {w, c, k, g, r, w, c},
+    };
+}
+
+class RleBmp : public TempDir, public testing::WithParamInterface<int> {};
+
+TEST_P(RleBmp, LoadsEveryPixel)
+{
+    const Grid grid = RleGrid();
+    TBitmap bitmap;
+    bitmap.LoadFromFile(Write("rle.bmp", MakeRleBmp(grid, GetParam())));
+    EXPECT_EQ(bitmap.Width(), 7);
+    EXPECT_EQ(bitmap.Height(), 4);
+    EXPECT_EQ(PixelsOf(bitmap), grid);
+}
+
+INSTANTIATE_TEST_SUITE_P(RleDepths, RleBmp, testing::Values(8, 4),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Rle" + std::to_string(info.param);
+                         });
+
 struct BadFile {
     const char* name;
     Bytes (*make)();
@@ -292,6 +407,11 @@ Bytes Good24()
 Bytes Prefix(const Bytes& b, std::size_t n)
 {
     return Bytes(b.begin(), b.begin() + std::ptrdiff_t(n));
+}
+
+std::size_t ReadOffset(const Bytes& b)
+{
+    return std::size_t(b[10]) | std::size_t(b[11]) << 8 | std::size_t(b[12]) << 16 | std::size_t(b[13]) << 24;
 }
 
 Bytes WithLE32(Bytes b, std::size_t at, std::uint32_t v)
@@ -321,6 +441,21 @@ const BadFile kBadFiles[] = {
     {"DepthOf7Bits", [] { return WithLE32(Good24(), 28, 7); }, "depth"},
     {"PaletteLargerThanDepth", [] { return WithLE32(MakeBmp(TestGrid(4), 4, false), 46, 1000); }, "palette"},
     {"JpegCompressed", [] { return WithLE32(Good24(), 30, 4); }, "compression"},
+    // A few bytes of runs claiming the largest size: SDL would allocate it all.
+    {"Rle8ClaimingTheLargestSize",
+     [] { return WithLE32(WithLE32(MakeRleBmp(RleGrid(), 8), 18, 16384), 22, 16384); }, "truncated"},
+    {"Rle4ClaimingTheLargestSize",
+     [] { return WithLE32(WithLE32(MakeRleBmp(RleGrid(), 4), 18, 16384), 22, 16384); }, "truncated"},
+    // 255 runs of the longest length cover 255 x 255 pixels; 254 do not.
+    {"Rle8OneRunShortOfItsPixels",
+     [] {
+         Bytes b = WithLE32(WithLE32(MakeRleBmp(RleGrid(), 8), 18, 255), 22, 255);
+         const std::size_t offset = ReadOffset(b);
+         b.resize(offset);
+         for (int i = 0; i < 254; ++i) b.insert(b.end(), {255, 0});
+         return b;
+     },
+     "truncated"},
 };
 
 class BmpRefused : public TempDir, public testing::WithParamInterface<BadFile> {};
@@ -376,6 +511,71 @@ TEST_P(BmpRefused, WithTheLoadErrorNamingTheFileBeforeSdlAllocatesThePicture)
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, BmpRefused, testing::ValuesIn(kBadFiles),
                          [](const testing::TestParamInfo<BadFile>& info) { return info.param.name; });
+
+// SDL's bytes alive at once while a picture loads.
+std::map<void*, std::size_t> gSdlBlocks;
+std::size_t gSdlBytesAlive = 0;
+std::size_t gSdlBytesPeak = 0;
+
+void* Track(void* p, std::size_t n)
+{
+    if (!p) return p;
+    gSdlBlocks[p] = n;
+    gSdlBytesAlive += n;
+    gSdlBytesPeak = std::max(gSdlBytesPeak, gSdlBytesAlive);
+    return p;
+}
+void Untrack(void* p)
+{
+    // Blocks from before the watch started are not counted.
+    const auto it = gSdlBlocks.find(p);
+    if (it == gSdlBlocks.end()) return;
+    gSdlBytesAlive -= it->second;
+    gSdlBlocks.erase(it);
+}
+void* TrackedMalloc(size_t n)
+{
+    return Track(gRealMalloc(n), n);
+}
+void* TrackedCalloc(size_t count, size_t n)
+{
+    return Track(gRealCalloc(count, n), count * n);
+}
+void* TrackedRealloc(void* p, size_t n)
+{
+    Untrack(p);
+    return Track(gRealRealloc(p, n), n);
+}
+void TrackedFree(void* p)
+{
+    Untrack(p);
+    gRealFree(p);
+}
+
+TEST_F(BmpFiles, SdlNeverHoldsASecondCopyOfThePicture)
+{
+    // 24 bits a pixel as read; a second, 32-bit copy would take 4/3 as much again.
+    Grid grid(200, std::vector<TColor>(300));
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            grid[std::size_t(y)][std::size_t(x)] = MakeColor(x % 256, y, (x * y) % 256);
+    const std::string path = Write("big.bmp", MakeBmp(grid, 24, false));
+    const std::size_t asRead = 300 * 3 * 200;
+
+    TBitmap bitmap;
+    SDL_GetMemoryFunctions(&gRealMalloc, &gRealCalloc, &gRealRealloc, &gRealFree);
+    SDL_SetMemoryFunctions(TrackedMalloc, TrackedCalloc, TrackedRealloc, TrackedFree);
+    gSdlBytesAlive = gSdlBytesPeak = 0;
+    bitmap.LoadFromFile(path);
+    const std::size_t alive = gSdlBytesAlive;
+    SDL_SetMemoryFunctions(gRealMalloc, gRealCalloc, gRealRealloc, gRealFree);
+    gSdlBlocks.clear();
+
+    EXPECT_GE(gSdlBytesPeak, asRead);
+    EXPECT_LT(gSdlBytesPeak, asRead + asRead / 4);
+    EXPECT_LT(alive, 64u * 1024u) << "SDL's copy is freed once ours is made";
+    EXPECT_EQ(PixelsOf(bitmap), grid);
+}
 
 TEST_F(BmpFiles, MissingFileAndFolderAreRefusedWithTheirNames)
 {
@@ -633,6 +833,88 @@ TEST_F(JpegFiles, FilesWithoutAReadableHeaderAreRefusedWithTheirNames)
         }
         EXPECT_TRUE(hair.Empty());
     }
+}
+
+// The frame header (SOF0 or SOF2) holds the height and then the width, big-endian.
+Bytes WithJpegSize(Bytes jpeg, int width, int height)
+{
+    for (std::size_t i = 2; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = std::uint8_t(height >> 8);
+            jpeg[i + 6] = std::uint8_t(height);
+            jpeg[i + 7] = std::uint8_t(width >> 8);
+            jpeg[i + 8] = std::uint8_t(width);
+            break;
+        }
+    }
+    return jpeg;
+}
+
+struct JpegSize {
+    const char* name;
+    int width, height;
+    bool loads;
+};
+
+// Decoding happens in full at the first drawing, so a few hundred bytes
+// claiming a huge picture are refused at load; 4K and 8K pictures are not.
+const JpegSize kJpegSizes[] = {
+    {"LargestSquare", 16384, 16384, false},
+    {"OnePixelRowOverTheCap", 8193, 8192, false},
+    {"WideStripOverTheCap", 16384, 4097, false},
+    {"ExactlyTheCap", 8192, 8192, true},
+    {"WideStripAtTheCap", 16384, 4096, true},
+    {"EightK", 7680, 4320, true},
+    {"FourK", 3840, 2160, true},
+};
+
+class JpegSizes : public TempDir, public testing::WithParamInterface<JpegSize> {};
+
+TEST_P(JpegSizes, HugeClaimsAreRefusedAtLoad)
+{
+    const JpegSize& size = GetParam();
+    for (const JpegKind kind : {JpegKind::Colour, JpegKind::Progressive}) {
+        const std::string path =
+            Write("claim.jpg", WithJpegSize(MakeJpeg(16, 16, kind), size.width, size.height));
+        TJPEGImage picture;
+        try {
+            picture.LoadFromFile(path);
+            EXPECT_TRUE(size.loads) << "loaded";
+            EXPECT_EQ(picture.Width(), size.width);
+            EXPECT_EQ(picture.Height(), size.height);
+            EXPECT_FALSE(picture.Decoded());
+        } catch (const ELoadError& e) {
+            EXPECT_FALSE(size.loads) << e.Reason();
+            EXPECT_EQ(e.FileName(), path);
+            EXPECT_NE(e.Reason().find("megapixels"), std::string::npos) << e.Reason();
+            EXPECT_TRUE(picture.Empty());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Claims, JpegSizes, testing::ValuesIn(kJpegSizes),
+                         [](const testing::TestParamInfo<JpegSize>& info) { return info.param.name; });
+
+TEST_F(JpegFiles, ProgressiveFileWithMoreScansThanTheLimitShowsTheScansRead)
+{
+    // The first scan (every colour, coarse) repeated until the rest lies beyond the limit.
+    const Bytes good = MakeJpeg(64, 48, JpegKind::Progressive);
+    const std::size_t first = ScanHeader(good, 0);
+    const std::size_t second = ScanHeader(good, 1);
+    ASSERT_GT(first, 0u);
+    ASSERT_GT(second, first);
+    Bytes jpeg(good.begin(), good.begin() + std::ptrdiff_t(second));
+    for (int i = 0; i < 600; ++i)
+        jpeg.insert(jpeg.end(), good.begin() + std::ptrdiff_t(first), good.begin() + std::ptrdiff_t(second));
+    jpeg.insert(jpeg.end(), good.begin() + std::ptrdiff_t(second), good.end());
+    ASSERT_GT(ScanHeader(jpeg, 600), 0u);
+
+    TJPEGImage hair;
+    hair.LoadFromFile(Write("hair.jpg", jpeg));
+    TBitmap field(64, 48);
+    field.Canvas()->Draw(0, 0, &hair);
+    ExpectNear(field.Pixel(2, 2), clRed, 16);
+    ExpectNear(field.Pixel(61, 45), clBlue, 16);
 }
 
 }  // namespace

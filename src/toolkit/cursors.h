@@ -30,14 +30,12 @@ struct TCursorImage {
     friend bool operator==(const TCursorImage&, const TCursorImage&) = default;
 };
 
-// A pointer compiled into the executable (see resources.h): 32 x 32 monochrome
-// pixels, either as text ("hotspot X Y", then 32 rows as FromText reads them)
-// or as a Windows cursor file (.cur). Throws ELoadError.
+// A pointer compiled into the executable (see resources.h), kept as a text
+// picture: "hotspot X Y", then 32 rows of 32 characters as FromText reads them.
+// Throws ELoadError.
 TCursorImage LoadCursorFromResource(const std::string& name);
-// The same from the bytes of a cursor file; the name only labels the error.
+// The same from the bytes of such a text; the name only labels the error.
 TCursorImage LoadCursorFromMemory(const void* data, std::size_t size, const std::string& name);
 
-// A window icon compiled into the executable: a Windows icon file (.ico) of any
-// colour depth, or a BMP. Transparent pixels come out black. Throws ELoadError.
+// A window icon compiled into the executable as a BMP. Throws ELoadError.
 TBitmap LoadIconFromResource(const std::string& name);
-TBitmap LoadIconFromMemory(const void* data, std::size_t size, const std::string& name);

@@ -267,6 +267,14 @@ void JpegErrorExit(j_common_ptr info)
 // Warnings about damaged data are expected; what was recovered is drawn, silently.
 void JpegQuietMessage(j_common_ptr, int) {}
 
+// Fatal errors jump back to the caller's setjmp instead of ending the program.
+void UseJpegErrors(jpeg_decompress_struct& info, JpegErrors& errors)
+{
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = JpegErrorExit;
+    errors.manager.emit_message = JpegQuietMessage;
+}
+
 // A damaged progressive file can hold thousands of tiny scans, each of which
 // costs a pass over the whole picture.
 constexpr int kMaxScans = 500;
@@ -289,9 +297,7 @@ bool ReadJpegHeader(const unsigned char* data, std::size_t size, JpegHeader& hea
 {
     jpeg_decompress_struct info;
     JpegErrors errors;
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = JpegErrorExit;
-    errors.manager.emit_message = JpegQuietMessage;
+    UseJpegErrors(info, errors);
     if (setjmp(errors.jump)) {
         std::snprintf(reason, reasonSize, "%s", errors.message);
         jpeg_destroy_decompress(&info);
@@ -319,9 +325,7 @@ void DecodeJpeg(const unsigned char* data, std::size_t size, TBitmap& out)
 {
     jpeg_decompress_struct info;
     JpegErrors errors;
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = JpegErrorExit;
-    errors.manager.emit_message = JpegQuietMessage;
+    UseJpegErrors(info, errors);
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         return;

@@ -56,19 +56,31 @@ pixel() {
     import -window root -crop "1x1+$1+$2" +repage -depth 8 rgb:- | od -An -tu1 | xargs
 }
 
+# Starts the game through the probe; leaves its pid in $pid and the time to its
+# first menu frame in $first_ms.
+launch() {
+    (cd "$root/data" && exec "$probe" "$plate_x" "$plate_y" 999999 "$game") >"$tmp/probe" 2>"$tmp/probe.err" || {
+        cat "$tmp/probe.err" >&2
+        exit 1
+    }
+    pid=$(awk '/^pid / { print $2 }' "$tmp/probe")
+    pids+=("$pid")
+    first_ms=$(awk '/^first frame/ { print $4 }' "$tmp/probe")
+}
+
+# The CPU the game (ticks and nanoseconds) and Xvfb (ticks) use over $seconds,
+# as "TICKS NS XVFB_TICKS".
+cpu_over_seconds() {
+    local t=$(ticks "$pid") n=$(nanoseconds "$pid") x=$(ticks "$xvfb")
+    sleep "$seconds"
+    echo "$(($(ticks "$pid") - t)) $(($(nanoseconds "$pid") - n)) $(($(ticks "$xvfb") - x))"
+}
+
 # Time to the first menu frame, over several starts (the first warms the caches).
 times=()
 for i in $(seq "$starts"); do
-    (cd "$root/data" && exec "$probe" "$plate_x" "$plate_y" 999999 "$game") >"$tmp/probe" 2>"$tmp/probe.err" &
-    probe_pid=$!
-    for _ in $(seq 200); do
-        grep -q '^pid ' "$tmp/probe" && break
-        sleep 0.01
-    done
-    pid=$(awk '/^pid / { print $2 }' "$tmp/probe")
-    pids+=("$pid")
-    wait "$probe_pid" || { cat "$tmp/probe.err" >&2; exit 1; }
-    times+=("$(awk '/^first frame/ { print $4 }' "$tmp/probe")")
+    launch
+    times+=("$first_ms")
     kill "$pid" 2>/dev/null || true
     while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
 done
@@ -77,21 +89,11 @@ median=$(echo "$sorted" | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }
 fastest=$(echo "$sorted" | head -1)
 
 # One game, measured at rest in the menu and then in play.
-(cd "$root/data" && exec "$probe" "$plate_x" "$plate_y" 999999 "$game") >"$tmp/probe" 2>"$tmp/probe.err" &
-probe_pid=$!
-wait "$probe_pid" || { cat "$tmp/probe.err" >&2; exit 1; }
-pid=$(awk '/^pid / { print $2 }' "$tmp/probe")
-pids+=("$pid")
+launch
 # Keys and clicks go where the pointer is when no window manager hands out the focus.
 xdotool mousemove 50 50
 sleep 1
-menu_ticks=$(ticks "$pid")
-menu_ns=$(nanoseconds "$pid")
-xvfb_menu=$(ticks "$xvfb")
-sleep "$seconds"
-menu_ticks=$(($(ticks "$pid") - menu_ticks))
-menu_ns=$(($(nanoseconds "$pid") - menu_ns))
-xvfb_menu=$(($(ticks "$xvfb") - xvfb_menu))
+read -r menu_ticks menu_ns xvfb_menu <<<"$(cpu_over_seconds)"
 
 xdotool mousemove "$plate_x" 150 click 1
 for _ in $(seq 100); do
@@ -101,13 +103,7 @@ done
 [ "$(pixel "$strip_x" "$strip_y")" != "0 0 0" ] || { echo "the game did not start" >&2; exit 1; }
 xdotool mousemove "$plate_x" $((height / 2))
 sleep 1
-play_ticks=$(ticks "$pid")
-play_ns=$(nanoseconds "$pid")
-xvfb_play=$(ticks "$xvfb")
-sleep "$seconds"
-play_ticks=$(($(ticks "$pid") - play_ticks))
-play_ns=$(($(nanoseconds "$pid") - play_ns))
-xvfb_play=$(($(ticks "$xvfb") - xvfb_play))
+read -r play_ticks play_ns xvfb_play <<<"$(cpu_over_seconds)"
 rss=$(rss_kb "$pid")
 kill -0 "$pid" || { echo "the game ended during play" >&2; exit 1; }
 

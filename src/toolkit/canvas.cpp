@@ -259,8 +259,8 @@ void Blit(TBitmap& dest, std::int64_t left, std::int64_t top, std::int64_t right
     const bool vector = PlanGroups(plan, src->Width(), groupBase, groupLoads, groupIndex);
     const bool identity = !cols->mirrored && cols->length == src->Width();
 
-    const std::size_t destStride = std::size_t(dest.Width());
-    const std::size_t sourceStride = std::size_t(src->Width());
+    const std::size_t destStride = std::size_t(dest.Stride());
+    const std::size_t sourceStride = std::size_t(src->Stride());
     TColor* const out = dest.ScanLine(rows->first) + cols->first;
     if (key) {
         // What lies under the key differs from row to row, so every row is drawn.

@@ -1,7 +1,8 @@
-// The controls: how each one draws itself into its form's frame and takes presses.
+// The controls: how each one draws itself into its form's window and takes presses.
 #include "controls.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "forms.h"
 
@@ -38,6 +39,13 @@ TTextMask Crop(const TTextMask& mask, int width, int height)
 
 }  // namespace
 
+TPictureState TPictureState::Of(const TBitmap* bitmap)
+{
+    if (!bitmap) return {};
+    return {bitmap, bitmap->Empty() ? nullptr : bitmap->ScanLine(0), bitmap->Width(), bitmap->Height(),
+            bitmap->Version()};
+}
+
 void TControl::SetBounds(int left, int top, int width, int height)
 {
     Left = left;
@@ -56,7 +64,7 @@ TImage::TImage(TForm* owner)
 {
 }
 
-void TImage::Paint(TBitmap& frame)
+void TImage::Paint(TBitmap& target, int x, int y)
 {
     if (!picture_ || picture_->Empty() || Width <= 0 || Height <= 0) return;
     TColor key = 0;
@@ -66,19 +74,35 @@ void TImage::Paint(TBitmap& frame)
         keyOrNull = &key;
     }
     if (Stretch) {
-        StretchBlit(frame, Rect(Left, Top, Left + Width, Top + Height), *picture_, keyOrNull);
+        StretchBlit(target, Rect(x, y, x + Width, y + Height), *picture_, keyOrNull);
         return;
     }
     const int w = picture_->Width();
     const int h = picture_->Height();
     if (w <= Width && h <= Height) {
-        StretchBlit(frame, Rect(Left, Top, Left + w, Top + h), *picture_, keyOrNull);
+        StretchBlit(target, Rect(x, y, x + w, y + h), *picture_, keyOrNull);
         return;
     }
     // A picture larger than the surface shows its top-left part only.
     TBitmap part(std::min(w, Width), std::min(h, Height));
     StretchBlit(part, Rect(0, 0, w, h), *picture_, nullptr);
-    StretchBlit(frame, Rect(Left, Top, Left + part.Width(), Top + part.Height()), part, keyOrNull);
+    StretchBlit(target, Rect(x, y, x + part.Width(), y + part.Height()), part, keyOrNull);
+}
+
+TRect TImage::OpaqueRect() const
+{
+    if (!picture_ || picture_->Empty() || Transparent || Width <= 0 || Height <= 0) return TRect{};
+    if (Stretch) return PaintedRect();
+    return Rect(Left, Top, Left + std::min(picture_->Width(), Width),
+                Top + std::min(picture_->Height(), Height));
+}
+
+bool TImage::TakeLookChange()
+{
+    const Look now{TPictureState::Of(picture_.get()), Transparent, Stretch};
+    const bool changed = !(now == look_);
+    look_ = now;
+    return changed;
 }
 
 void TImage::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
@@ -107,30 +131,46 @@ void TLabel::SetFont(const TFont& font)
 
 void TLabel::Resize()
 {
+    changed_ = true;
     mask_ = RenderText(font_, caption_);
     Width = mask_.Width;
     Height = mask_.Height;
 }
 
-void TLabel::Paint(TBitmap& frame)
+void TLabel::Paint(TBitmap& target, int x, int y)
 {
-    BlendText(frame, Left, Top, mask_, font_.Color);
+    BlendText(target, x, y, mask_, font_.Color);
+}
+
+bool TLabel::TakeLookChange()
+{
+    return std::exchange(changed_, false);
 }
 
 // --- TStaticText
 
 TStaticText::TStaticText(TForm* owner) : TControl(owner) {}
 
-void TStaticText::Paint(TBitmap& frame)
+void TStaticText::Paint(TBitmap& target, int x, int y)
 {
     if (Width <= 0 || Height <= 0) return;
-    Fill(frame, Left, Top, Left + Width, Top + Height, Owner ? Owner->Color : clBtnFace);
+    Fill(target, x, y, x + Width, y + Height, Owner ? Owner->Color : clBtnFace);
     if (Caption != renderedCaption_ || !SameFont(Font, renderedFont_) || mask_.Height == 0) {
         mask_ = RenderText(Font, Caption);
         renderedCaption_ = Caption;
         renderedFont_ = Font;
     }
-    BlendText(frame, Left, Top, Crop(mask_, Width, Height), Font.Color);
+    BlendText(target, x, y, Crop(mask_, Width, Height), Font.Color);
+}
+
+bool TStaticText::TakeLookChange()
+{
+    const TColor color = Owner ? Owner->Color : clBtnFace;
+    const bool changed = Caption != lookCaption_ || !SameFont(Font, lookFont_) || color != lookColor_;
+    lookCaption_ = Caption;
+    lookFont_ = Font;
+    lookColor_ = color;
+    return changed;
 }
 
 // --- TBitBtn
@@ -167,7 +207,15 @@ void TBitBtn::MouseUp(TMouseButton button, TShiftState, int x, int y)
     if (x >= 0 && y >= 0 && x < Width && y < Height) Click();
 }
 
-void TBitBtn::Paint(TBitmap& frame)
+bool TBitBtn::TakeLookChange()
+{
+    const Look now{TPictureState::Of(&Glyph), held_, Focused()};
+    const bool changed = !(now == look_);
+    look_ = now;
+    return changed;
+}
+
+void TBitBtn::Paint(TBitmap& target, int x, int y)
 {
     if (Width <= 0 || Height <= 0) return;
     // The button is drawn whole on its own face first, so the glyph and the
@@ -194,28 +242,28 @@ void TBitBtn::Paint(TBitmap& frame)
     if (!Glyph.Empty()) {
         const TColor key = Glyph.Pixel(0, Glyph.Height() - 1);
         const int shift = held_ ? 1 : 0;
-        const int x = (Width - Glyph.Width()) / 2 + shift;
-        const int y = (Height - Glyph.Height()) / 2 + shift;
-        StretchBlit(face, Rect(x, y, x + Glyph.Width(), y + Glyph.Height()), Glyph, &key);
+        const int gx = (Width - Glyph.Width()) / 2 + shift;
+        const int gy = (Height - Glyph.Height()) / 2 + shift;
+        StretchBlit(face, Rect(gx, gy, gx + Glyph.Width(), gy + Glyph.Height()), Glyph, &key);
     }
 
     if (Focused()) {
         // A dotted rectangle that inverts every other pixel, so it shows on any glyph.
         const int right = Width - 5;
         const int bottom = Height - 5;
-        const auto dot = [&face](int x, int y) {
-            if ((x + y) % 2 == 0) face.SetPixel(x, y, face.Pixel(x, y) ^ 0xFFFFFFu);
+        const auto dot = [&face](int px, int py) {
+            if ((px + py) % 2 == 0) face.SetPixel(px, py, face.Pixel(px, py) ^ 0xFFFFFFu);
         };
         if (right >= 4 && bottom >= 4) {
-            for (int x = 4; x <= right; ++x) {
-                dot(x, 4);
-                if (bottom > 4) dot(x, bottom);
+            for (int px = 4; px <= right; ++px) {
+                dot(px, 4);
+                if (bottom > 4) dot(px, bottom);
             }
-            for (int y = 5; y < bottom; ++y) {
-                dot(4, y);
-                if (right > 4) dot(right, y);
+            for (int py = 5; py < bottom; ++py) {
+                dot(4, py);
+                if (right > 4) dot(right, py);
             }
         }
     }
-    StretchBlit(frame, Rect(Left, Top, Left + Width, Top + Height), face, nullptr);
+    StretchBlit(target, Rect(x, y, x + Width, y + Height), face, nullptr);
 }

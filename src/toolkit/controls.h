@@ -39,7 +39,19 @@ public:
     TForm* const Owner;
 };
 
-// A rectangle of a form that draws itself into the form's frame. Controls are
+// What a picture held when a window last showed it: the same bitmap, pixels and
+// version mean nothing has been drawn on it since.
+struct TPictureState {
+    const TBitmap* Bitmap = nullptr;
+    const TColor* Pixels = nullptr;
+    int Width = 0;
+    int Height = 0;
+    std::uint64_t Version = 0;
+    static TPictureState Of(const TBitmap* bitmap);
+    friend bool operator==(const TPictureState&, const TPictureState&) = default;
+};
+
+// A rectangle of a form that draws itself into the form's window. Controls are
 // stacked in creation order; buttons lie above all other controls.
 class TControl : public TComponent {
 public:
@@ -59,8 +71,16 @@ public:
         return x >= Left && y >= Top && x < Left + Width && y < Top + Height;
     }
 
-    // Draws the control into the form's frame at its place.
-    virtual void Paint(TBitmap& frame) = 0;
+    // Draws the control into `target` with its top-left corner at (x, y); the
+    // form gives it the part of the window being composed.
+    virtual void Paint(TBitmap& target, int x, int y) = 0;
+    // Where the control paints, in its form's client area.
+    virtual TRect PaintedRect() const { return Rect(Left, Top, Left + Width, Top + Height); }
+    // The part it covers with pixels of its own: what lies beneath never shows there.
+    virtual TRect OpaqueRect() const { return TRect{}; }
+    // Whether the control would paint differently from the last time it was
+    // asked; remembers how it paints now. Its place is the form's concern.
+    virtual bool TakeLookChange() = 0;
     // A press goes to the topmost visible control under the pointer, whatever its
     // kind; labels and static texts take it and do nothing.
     virtual void MouseDown(TMouseButton, TShiftState, int /*x*/, int /*y*/) {}
@@ -68,6 +88,10 @@ public:
     // A press that will get no release: a modal window came up above the form.
     virtual void CancelPress() {}
     virtual bool IsButton() const { return false; }
+
+private:
+    friend class TForm;
+    TRect composed_;  // where the form last composed it; empty while hidden
 };
 
 // A picture surface. It has no picture until the first drawing on its Canvas,
@@ -84,12 +108,20 @@ public:
     bool Stretch = false;      // scales the picture to the surface's size
     TMouseEvent OnMouseDown;
 
-    void Paint(TBitmap& frame) override;
+    void Paint(TBitmap& target, int x, int y) override;
+    TRect OpaqueRect() const override;
+    bool TakeLookChange() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
 
 private:
     std::unique_ptr<TBitmap> picture_;
     TCanvas canvas_;
+    struct Look {
+        TPictureState picture;
+        bool transparent = false;
+        bool stretch = false;
+        friend bool operator==(const Look&, const Look&) = default;
+    } look_;
 };
 
 // Text drawn straight onto whatever lies beneath, sized to the text; the left edge
@@ -104,13 +136,17 @@ public:
     void SetFont(const TFont& font);
     const TFont& Font() const { return font_; }
 
-    void Paint(TBitmap& frame) override;
+    void Paint(TBitmap& target, int x, int y) override;
+    // The text's own box: a label paints its whole caption wherever its bounds say.
+    TRect PaintedRect() const override { return Rect(Left, Top, Left + mask_.Width, Top + mask_.Height); }
+    bool TakeLookChange() override;
 
 private:
     void Resize();
     std::string caption_;
     TFont font_;
     TTextMask mask_;
+    bool changed_ = true;  // caption or font set since the last TakeLookChange
 };
 
 // One line of text on the window's colour, in a box of fixed size.
@@ -121,13 +157,18 @@ public:
     std::string Caption;
     TFont Font;
 
-    void Paint(TBitmap& frame) override;
+    void Paint(TBitmap& target, int x, int y) override;
+    TRect OpaqueRect() const override { return PaintedRect(); }
+    bool TakeLookChange() override;
 
 private:
     // The text as last rendered, kept while caption and font stay the same.
     std::string renderedCaption_;
     TFont renderedFont_;
     TTextMask mask_;
+    std::string lookCaption_;
+    TFont lookFont_;
+    TColor lookColor_ = clBlack;
 };
 
 // A push button with a picture and no text.
@@ -146,7 +187,9 @@ public:
     void SetFocus();
     bool Held() const { return held_; }
 
-    void Paint(TBitmap& frame) override;
+    void Paint(TBitmap& target, int x, int y) override;
+    TRect OpaqueRect() const override { return PaintedRect(); }
+    bool TakeLookChange() override;
     bool IsButton() const override { return true; }
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -154,4 +197,10 @@ public:
 
 private:
     bool held_ = false;
+    struct Look {
+        TPictureState glyph;
+        bool held = false;
+        bool focused = false;
+        friend bool operator==(const Look&, const Look&) = default;
+    } look_;
 };

@@ -24,6 +24,45 @@ struct OnExit {
 template <class F>
 OnExit(F) -> OnExit<F>;
 
+bool IsEmpty(const TRect& r)
+{
+    return r.Left >= r.Right || r.Top >= r.Bottom;
+}
+
+TRect Intersection(const TRect& a, const TRect& b)
+{
+    const TRect r = Rect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                         std::min(a.Bottom, b.Bottom));
+    return IsEmpty(r) ? TRect{} : r;
+}
+
+bool Covers(const TRect& outer, const TRect& inner)
+{
+    return !IsEmpty(outer) && outer.Left <= inner.Left && outer.Top <= inner.Top &&
+           inner.Right <= outer.Right && inner.Bottom <= outer.Bottom;
+}
+
+// Adds an area to the list of those to compose; areas that overlap or touch
+// become their bounding box, so no pixel is composed twice.
+void AddArea(std::vector<TRect>& areas, TRect area)
+{
+    if (IsEmpty(area)) return;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (auto it = areas.begin(); it != areas.end(); ++it) {
+            if (it->Left > area.Right || area.Left > it->Right || it->Top > area.Bottom ||
+                area.Top > it->Bottom)
+                continue;
+            area = Rect(std::min(it->Left, area.Left), std::min(it->Top, area.Top),
+                        std::max(it->Right, area.Right), std::max(it->Bottom, area.Bottom));
+            areas.erase(it);
+            merged = true;
+            break;
+        }
+    }
+    areas.push_back(area);
+}
+
 }  // namespace
 
 TApplication* Application = &theApplication;
@@ -86,7 +125,8 @@ void TForm::Show()
     // A form that comes up gives the focus to its first button, as dialogs do.
     DropHiddenFocus();
     if (!wasVisible && !ActiveControl) SelectNext(true);
-    backend.Present(WindowId, Compose());
+    presentAll_ = true;
+    Compose();
     backend.ShowWindow(WindowId, true);
     backend.RaiseWindow(WindowId);
     application_->ApplyCursor();
@@ -171,20 +211,71 @@ void TForm::DropHiddenFocus()
     if (ActiveControl && !ActiveControl->Visible) ActiveControl = nullptr;
 }
 
-const TBitmap& TForm::Compose()
+void TForm::Compose()
 {
-    const int w = std::max(ClientWidth, 0);
-    const int h = std::max(ClientHeight, 0);
-    if (frame_.Width() != w || frame_.Height() != h) frame_.SetSize(w, h);
-    for (int y = 0; y < h; ++y) std::fill(frame_.ScanLine(y), frame_.ScanLine(y) + w, Color);
+    if (WindowId < 0 || !application_->backend_) return;
+    Backend& backend = *application_->backend_;
+    const Backend::Pixels pixels = backend.WindowPixels(WindowId);
+    if (!pixels.bitmap || pixels.bitmap->Empty()) return;
+    TBitmap& window = *pixels.bitmap;
+    const TRect whole = Rect(0, 0, window.Width(), window.Height());
+
+    // A control counts where it was and where it is now when it moved, came
+    // up, went away or paints differently. Every shown control is asked, even
+    // when all is composed anyway, so that each remembers this frame.
+    std::vector<TRect> changed;
+    for (const auto& c : components_) {
+        auto* control = dynamic_cast<TControl*>(c.get());
+        if (!control) continue;
+        const TRect now = control->Visible ? Intersection(control->PaintedRect(), whole) : TRect{};
+        const bool looksNew = control->Visible && control->TakeLookChange();
+        if (now != control->composed_) {
+            AddArea(changed, control->composed_);
+            AddArea(changed, now);
+        } else if (looksNew) {
+            AddArea(changed, now);
+        }
+        control->composed_ = now;
+    }
+    if (composeAll_ || !pixels.kept || Color != composedColor_) changed = {whole};
+    composeAll_ = false;
+    composedColor_ = Color;
+
+    for (const TRect& area : changed) ComposeArea(window, area);
+    if (presentAll_) changed = {whole};
+    presentAll_ = false;
+    if (!changed.empty()) backend.Present(WindowId, changed);
+}
+
+void TForm::ComposeArea(TBitmap& window, const TRect& area)
+{
     // Buttons are windows of their own in the original library: they lie above
     // every other control whatever the order of creation.
+    std::vector<TControl*> stack;
     for (bool buttons : {false, true})
         for (const auto& c : components_)
             if (auto* control = dynamic_cast<TControl*>(c.get());
-                control && control->Visible && control->IsButton() == buttons)
-                control->Paint(frame_);
-    return frame_;
+                control && control->Visible && control->IsButton() == buttons &&
+                !IsEmpty(Intersection(control->PaintedRect(), area)))
+                stack.push_back(control);
+    // Nothing beneath the topmost control that hides the whole area shows: the
+    // field hides the window's colour and whatever lies under it.
+    std::size_t first = 0;
+    bool hidden = false;
+    for (std::size_t i = stack.size(); i-- > 0;)
+        if (Covers(stack[i]->OpaqueRect(), area)) {
+            first = i;
+            hidden = true;
+            break;
+        }
+
+    TBitmap part;
+    part.UsePixels(window.ScanLine(area.Top) + area.Left, area.Right - area.Left, area.Bottom - area.Top,
+                   window.Stride());
+    if (!hidden)
+        for (int y = 0; y < part.Height(); ++y) std::fill_n(part.ScanLine(y), part.Width(), Color);
+    for (std::size_t i = first; i < stack.size(); ++i)
+        stack[i]->Paint(part, stack[i]->Left - area.Left, stack[i]->Top - area.Top);
 }
 
 TControl* TForm::ControlAt(int x, int y)
@@ -504,6 +595,8 @@ void TApplication::Dispatch(const BackendEvent& event)
             if (TForm* target = form ? form : MainForm()) target->Close();
             return;
         case BackendEvent::Repaint:
+            // The screen lost what the window showed; its pixels still hold it.
+            if (form) form->presentAll_ = true;
             return;
     }
 }
@@ -515,7 +608,7 @@ void TApplication::Synchronize()
     for (TTimer* t : Timers()) t->Synchronize(now);
     for (TForm* form : live_) form->DropHiddenFocus();
     for (TForm* form : live_)
-        if (form->visible_ && form->WindowId >= 0) backend_->Present(form->WindowId, form->Compose());
+        if (form->visible_) form->Compose();
     ApplyCursor();
 }
 

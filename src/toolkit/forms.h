@@ -26,8 +26,9 @@ constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
 
 // A borderless window. The main form fills the primary screen; any other form is
-// centred on the screen when shown. The whole window is composed off screen from
-// its controls, bottom to top, and shown in one piece.
+// centred on the screen when shown. The window is composed from its controls,
+// bottom to top, straight in the pixels the window shows; only the parts that
+// changed are composed again and shown, each frame at once.
 class TForm : public TComponent {
 public:
     TForm();
@@ -81,8 +82,12 @@ public:
 
     // Used by the application and the back end.
     const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }
-    // Composes the frame from the controls (buttons above the rest) and returns it.
-    const TBitmap& Compose();
+    // Composes what changed since the last frame (controls moved, shown, hidden
+    // or drawn on; all of it after Invalidate or when the window lost its
+    // pixels) in the window's pixels, buttons above the rest, and presents it.
+    void Compose();
+    // Has the whole window composed again at the next Compose.
+    void Invalidate() { composeAll_ = true; }
     // The topmost visible control under a point of the client area, or null.
     TControl* ControlAt(int x, int y);
     int WindowId = -1;
@@ -102,9 +107,12 @@ private:
     void Adopt(std::unique_ptr<TComponent> component);
     void PlaceOnScreen();
     void DropHiddenFocus();
+    void ComposeArea(TBitmap& window, const TRect& area);
     TApplication* const application_;
     std::vector<std::unique_ptr<TComponent>> components_;
-    TBitmap frame_;
+    bool composeAll_ = true;
+    bool presentAll_ = true;  // the screen lost what the window showed, or the window is new there
+    TColor composedColor_ = clBlack;
     TControl* captured_ = nullptr;  // the control that took the last press, until release
     TForm* modalOwner_ = nullptr;   // the window that had the keyboard before ShowModal
     bool visible_ = false;

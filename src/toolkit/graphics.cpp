@@ -43,27 +43,52 @@ TBitmap::TBitmap(int width, int height)
 
 TBitmap::~TBitmap() = default;
 
-TBitmap::TBitmap(const TBitmap& other)
-    : TGraphic(other), width_(other.width_), height_(other.height_), pixels_(other.pixels_)
+TBitmap::TBitmap(const TBitmap& other) : TGraphic(other)
 {
+    *this = other;
 }
 
+// A copy always has pixels of its own, rows side by side.
 TBitmap& TBitmap::operator=(const TBitmap& other)
 {
     if (this == &other) return *this;
     TGraphic::operator=(other);
+    borrowed_ = nullptr;
+    ++version_;
     width_ = other.width_;
     height_ = other.height_;
-    pixels_ = other.pixels_;
+    if (!other.borrowed_) {
+        pixels_ = other.pixels_;
+        return *this;
+    }
+    pixels_.resize(std::size_t(width_) * std::size_t(height_));
+    for (int y = 0; y < height_; ++y)
+        std::copy_n(other.ScanLine(y), width_, pixels_.data() + std::size_t(y) * std::size_t(width_));
     return *this;
 }
 
 void TBitmap::SetSize(int width, int height)
 {
     if (width <= 0 || height <= 0) width = height = 0;
+    borrowed_ = nullptr;
+    ++version_;
     pixels_.assign(std::size_t(width) * std::size_t(height), clWhite);
     width_ = width;
     height_ = height;
+}
+
+void TBitmap::UsePixels(TColor* pixels, int width, int height, int stride)
+{
+    if (!pixels || width <= 0 || height <= 0 || stride < width) {
+        SetSize(0, 0);
+        return;
+    }
+    pixels_ = {};
+    borrowed_ = pixels;
+    ++version_;
+    width_ = width;
+    height_ = height;
+    stride_ = stride;
 }
 
 TCanvas* TBitmap::Canvas()

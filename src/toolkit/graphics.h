@@ -23,9 +23,18 @@ constexpr TColor MakeColor(int r, int g, int b)
 {
     return (TColor(r & 0xFF) << 16) | (TColor(g & 0xFF) << 8) | TColor(b & 0xFF);
 }
-constexpr int RedOf(TColor c) { return int((c >> 16) & 0xFF); }
-constexpr int GreenOf(TColor c) { return int((c >> 8) & 0xFF); }
-constexpr int BlueOf(TColor c) { return int(c & 0xFF); }
+constexpr int RedOf(TColor c)
+{
+    return int((c >> 16) & 0xFF);
+}
+constexpr int GreenOf(TColor c)
+{
+    return int((c >> 8) & 0xFF);
+}
+constexpr int BlueOf(TColor c)
+{
+    return int(c & 0xFF);
+}
 
 constexpr TColor clBlack = MakeColor(0, 0, 0);
 constexpr TColor clWhite = MakeColor(255, 255, 255);
@@ -44,7 +53,10 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-inline TRect Rect(int left, int top, int right, int bottom) { return TRect{left, top, right, bottom}; }
+inline TRect Rect(int left, int top, int right, int bottom)
+{
+    return TRect{left, top, right, bottom};
+}
 
 // A picture file (or resource) that cannot be read: carries the file's name and why.
 class ELoadError : public std::runtime_error {
@@ -103,6 +115,13 @@ public:
     // Resizes and fills white.
     void SetSize(int width, int height);
 
+    // Draws on pixels owned elsewhere (a window's) instead of its own, rows
+    // `stride` pixels apart; they must outlive the use. SetSize, a load or an
+    // assignment gives the bitmap pixels of its own again.
+    void UsePixels(TColor* pixels, int width, int height, int stride);
+    // Pixels from one row to the next.
+    int Stride() const { return borrowed_ ? stride_ : width_; }
+
     // Reads a BMP of any depth SDL's reader takes; throws ELoadError.
     void LoadFromFile(const std::string& fileName);
     // The same from bytes in memory; the name only labels the error.
@@ -110,18 +129,34 @@ public:
     // A picture compiled into the executable (see resources.h); throws ELoadError.
     void LoadFromResourceName(const std::string& name);
 
-    TColor* ScanLine(int y) { return pixels_.data() + std::size_t(y) * std::size_t(width_); }
-    const TColor* ScanLine(int y) const { return pixels_.data() + std::size_t(y) * std::size_t(width_); }
+    // A row to write counts as a change (see Version); reading takes a const bitmap.
+    TColor* ScanLine(int y)
+    {
+        ++version_;
+        return First() + std::size_t(y) * std::size_t(Stride());
+    }
+    const TColor* ScanLine(int y) const { return First() + std::size_t(y) * std::size_t(Stride()); }
     TColor Pixel(int x, int y) const { return ScanLine(y)[x]; }
     void SetPixel(int x, int y, TColor c) { ScanLine(y)[x] = c; }
+
+    // Grows whenever the pixels may have changed, so that a window recomposes
+    // a picture only when it has been drawn on. Together with the address of
+    // the pixels (a load puts new ones in place) it tells one state from another.
+    std::uint64_t Version() const { return version_; }
 
     // A canvas that draws on this bitmap.
     TCanvas* Canvas();
 
 private:
+    TColor* First() { return borrowed_ ? borrowed_ : pixels_.data(); }
+    const TColor* First() const { return borrowed_ ? borrowed_ : pixels_.data(); }
+
     int width_ = 0;
     int height_ = 0;
     std::vector<TColor> pixels_;
+    TColor* borrowed_ = nullptr;
+    int stride_ = 0;
+    std::uint64_t version_ = 0;
     std::unique_ptr<TCanvas> canvas_;
 };
 

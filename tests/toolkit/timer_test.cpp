@@ -324,7 +324,8 @@ public:
     void ShowWindow(int, bool) override {}
     void RaiseWindow(int) override {}
     void SetWindowIcon(int, const TBitmap&) override {}
-    void Present(int, const TBitmap&) override {}
+    Pixels WindowPixels(int) override { return {}; }
+    void Present(int, const std::vector<TRect>&) override {}
     void SetCursor(TCursor, const TCursorImage*) override {}
     std::uint64_t Now() const override { return now; }
     bool WaitEvent(BackendEvent&, int timeoutMs) override

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "../controls.h"
 #include "../cursors.h"
@@ -38,8 +39,18 @@ public:
     virtual void SetWindowIcon(int window, const TBitmap& icon) = 0;
     // Tells the window manager that a modal window belongs above its owner.
     virtual void SetModalFor(int /*window*/, int /*owner*/) {}
-    // Shows a composed frame of the window's client size in one piece.
-    virtual void Present(int window, const TBitmap& frame) = 0;
+    // The pixels the window shows, for the toolkit to compose its next frame in
+    // place: no frame of its own, no copy. They stay valid until the window is
+    // changed or destroyed. `kept` says whether they still hold what was last
+    // composed there; when not (a new or resized window), all must be composed.
+    struct Pixels {
+        TBitmap* bitmap = nullptr;  // null when the window has none
+        bool kept = false;
+    };
+    virtual Pixels WindowPixels(int window) = 0;
+    // Puts on the screen what was composed in the window's pixels within the
+    // rectangles given (client coordinates), at once.
+    virtual void Present(int window, const std::vector<TRect>& changed) = 0;
 
     // The pointer over every window of the program: the cursor number the program
     // chose, with its picture, or null for a standard pointer (crHandPoint...).

@@ -80,7 +80,8 @@ public:
     void ShowWindow(int window, bool visible) override;
     void RaiseWindow(int window) override;
     void SetWindowIcon(int window, const TBitmap& icon) override;
-    void Present(int window, const TBitmap& frame) override;
+    Pixels WindowPixels(int window) override;
+    void Present(int window, const std::vector<TRect>& changed) override;
     void SetCursor(TCursor id, const TCursorImage* image) override;
     std::uint64_t Now() const override { return now_; }
     bool WaitEvent(BackendEvent& event, int timeoutMs) override;
@@ -88,9 +89,11 @@ public:
     struct Window {
         int Left = 0, Top = 0, Width = 0, Height = 0;
         bool Visible = false;
-        TBitmap Frame;  // the last frame presented
+        TBitmap Pixels;  // what the toolkit composes in
+        TBitmap Frame;   // what the screen shows: Pixels as they were in each rectangle presented
         TBitmap Icon;
         int Presents = 0;
+        std::vector<TRect> Presented;  // the rectangles of the last present
     };
     const Window* FindWindow(int window) const;
     // Shown windows, bottom first.

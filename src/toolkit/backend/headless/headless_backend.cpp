@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "random.h"
 
@@ -81,12 +82,36 @@ void HeadlessBackend::SetWindowIcon(int window, const TBitmap& icon)
     if (auto it = windows_.find(window); it != windows_.end()) it->second.Icon = icon;
 }
 
-void HeadlessBackend::Present(int window, const TBitmap& frame)
+Backend::Pixels HeadlessBackend::WindowPixels(int window)
 {
-    if (auto it = windows_.find(window); it != windows_.end()) {
-        it->second.Frame = frame;
-        ++it->second.Presents;
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return {};
+    Window& w = it->second;
+    // A window made or resized gets new pixels, as a real one does.
+    const bool kept = w.Pixels.Width() == w.Width && w.Pixels.Height() == w.Height && !w.Pixels.Empty();
+    if (!kept) w.Pixels.SetSize(w.Width, w.Height);
+    return {&w.Pixels, kept};
+}
+
+void HeadlessBackend::Present(int window, const std::vector<TRect>& changed)
+{
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    Window& w = it->second;
+    // Only what is presented reaches the screen: a part the toolkit forgot to
+    // present shows what was there before.
+    if (w.Frame.Width() != w.Pixels.Width() || w.Frame.Height() != w.Pixels.Height())
+        w.Frame.SetSize(w.Pixels.Width(), w.Pixels.Height());
+    for (const TRect& r : changed) {
+        const int left = std::max(r.Left, 0);
+        const int right = std::min(r.Right, w.Pixels.Width());
+        for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, w.Pixels.Height()); ++y) {
+            const TColor* from = std::as_const(w.Pixels).ScanLine(y);
+            std::copy(from + left, from + std::max(right, left), w.Frame.ScanLine(y) + left);
+        }
     }
+    w.Presented = changed;
+    ++w.Presents;
 }
 
 void HeadlessBackend::SetCursor(TCursor id, const TCursorImage* image)

@@ -31,7 +31,12 @@ SurfacePtr WrapBitmap(const TBitmap& bitmap)
 {
     void* pixels = const_cast<TColor*>(bitmap.ScanLine(0));
     return SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(pixels, bitmap.Width(), bitmap.Height(), 32,
-                                                         bitmap.Width() * 4, SDL_PIXELFORMAT_RGB888));
+                                                         bitmap.Stride() * 4, SDL_PIXELFORMAT_RGB888));
+}
+
+SDL_Rect SdlRect(const TRect& r)
+{
+    return SDL_Rect{r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top};
 }
 
 // The virtual-key codes the game's handlers compare against.
@@ -202,7 +207,7 @@ public:
             std::exit(1);
         }
         const int id = int(SDL_GetWindowID(window));
-        windows_[id].reset(window);
+        windows_[id].window.reset(window);
         return id;
     }
 
@@ -213,6 +218,7 @@ public:
         if (SDL_Window* w = Find(window)) {
             SDL_SetWindowSize(w, std::max(width, 1), std::max(height, 1));
             SDL_SetWindowPosition(w, left, top);
+            windows_[window].surface = nullptr;
         }
     }
 
@@ -247,17 +253,49 @@ public:
         if (w && o) SDL_SetWindowModalFor(w, o);
     }
 
-    void Present(int window, const TBitmap& frame) override
+    // The window's surface is SDL's frame buffer (shared memory with the X
+    // server): the toolkit composes in it directly when its pixels are ours,
+    // 32 bits of 0x00RRGGBB, and otherwise in a bitmap converted at each present.
+    Pixels WindowPixels(int window) override
     {
-        SDL_Window* w = Find(window);
-        if (!w || frame.Empty()) return;
-        SDL_Surface* target = SDL_GetWindowSurface(w);
-        SurfacePtr source = WrapBitmap(frame);
-        if (!target || !source) return;
-        // Copied, never blended: blending would cost ten times as much.
-        SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(source.get(), nullptr, target, nullptr);
-        SDL_UpdateWindowSurface(w);
+        auto it = windows_.find(window);
+        if (it == windows_.end()) return {};
+        Window& w = it->second;
+        SDL_Surface* surface = SDL_GetWindowSurface(w.window.get());
+        if (!surface || surface->w <= 0 || surface->h <= 0) return {};
+        // SDL makes a new surface when the window's size changes.
+        const bool kept = surface == w.surface && surface->pixels == w.surfacePixels &&
+                          surface->w == w.pixels.Width() && surface->h == w.pixels.Height();
+        w.surface = surface;
+        w.surfacePixels = surface->pixels;
+        w.direct = surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch % 4 == 0;
+        if (kept) return {&w.pixels, true};
+        if (w.direct)
+            w.pixels.UsePixels(static_cast<TColor*>(surface->pixels), surface->w, surface->h,
+                               surface->pitch / 4);
+        else
+            w.pixels.SetSize(surface->w, surface->h);
+        return {&w.pixels, false};
+    }
+
+    void Present(int window, const std::vector<TRect>& changed) override
+    {
+        auto it = windows_.find(window);
+        if (it == windows_.end() || !it->second.surface || changed.empty()) return;
+        Window& w = it->second;
+        std::vector<SDL_Rect> rects;
+        for (const TRect& r : changed) rects.push_back(SdlRect(r));
+        if (!w.direct) {
+            SurfacePtr source = WrapBitmap(w.pixels);
+            if (!source) return;
+            // Copied, never blended: blending would cost ten times as much.
+            SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_NONE);
+            for (SDL_Rect& r : rects) {
+                SDL_Rect to = r;
+                SDL_BlitSurface(source.get(), &r, w.surface, &to);
+            }
+        }
+        SDL_UpdateWindowSurfaceRects(w.window.get(), rects.data(), int(rects.size()));
     }
 
     void SetCursor(TCursor id, const TCursorImage* image) override
@@ -292,7 +330,7 @@ private:
     SDL_Window* Find(int window) const
     {
         auto it = windows_.find(window);
-        return it == windows_.end() ? nullptr : it->second.get();
+        return it == windows_.end() ? nullptr : it->second.window.get();
     }
 
     static SDL_SystemCursor SystemCursor(TCursor id)
@@ -336,7 +374,7 @@ private:
         return SDL_CreateCursor(data.data(), mask.data(), stride * 8, image.Height, image.HotX, image.HotY);
     }
 
-    static bool Translate(const SDL_Event& e, BackendEvent& event)
+    bool Translate(const SDL_Event& e, BackendEvent& event)
     {
         event = BackendEvent{};
         switch (e.type) {
@@ -383,10 +421,15 @@ private:
                     case SDL_WINDOWEVENT_CLOSE:
                         event.kind = BackendEvent::CloseRequest;
                         return true;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        // SDL gives the window a new surface: all of it is composed again.
+                        if (auto it = windows_.find(event.window); it != windows_.end())
+                            it->second.surface = nullptr;
+                        event.kind = BackendEvent::Repaint;
+                        return true;
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
                         event.kind = BackendEvent::Repaint;
                         return true;
                     default:
@@ -399,7 +442,14 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    std::map<int, std::unique_ptr<SDL_Window, DestroySdlWindow>> windows_;
+    struct Window {
+        std::unique_ptr<SDL_Window, DestroySdlWindow> window;
+        SDL_Surface* surface = nullptr;  // SDL's, as last seen
+        void* surfacePixels = nullptr;
+        bool direct = false;  // `pixels` are the surface's own
+        TBitmap pixels;
+    };
+    std::map<int, Window> windows_;
     std::unique_ptr<SDL_Cursor, FreeSdlCursor> cursor_;
 };
 

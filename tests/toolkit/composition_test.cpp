@@ -1,0 +1,289 @@
+// Composing straight in the window's pixels: bitmaps over pixels owned elsewhere,
+// composing and presenting only what changed, and nothing drawn that cannot show.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "canvas.h"
+#include "forms.h"
+#include "headless.h"
+
+namespace {
+
+constexpr TColor kGreen = MakeColor(0, 200, 0);
+constexpr TColor kBlue = MakeColor(0, 0, 220);
+constexpr TColor kWindowColour = MakeColor(40, 10, 70);
+constexpr TColor kSentinel = MakeColor(255, 0, 255);
+
+// --- bitmaps over pixels owned elsewhere
+
+TEST(BorrowedPixels, DrawingStaysInsideTheRowsGivenAndACopyOwnsItsPixels)
+{
+    // A 3 x 2 bitmap over columns 1..3 of a 6-wide buffer.
+    std::vector<TColor> buffer(6 * 2, kSentinel);
+    TBitmap view;
+    view.UsePixels(buffer.data() + 1, 3, 2, 6);
+    ASSERT_EQ(view.Width(), 3);
+    ASSERT_EQ(view.Stride(), 6);
+
+    TBitmap blue(1, 1);
+    blue.SetPixel(0, 0, kBlue);
+    // Stretched over more than the view: clipped to its three columns.
+    StretchBlit(view, Rect(-1, 0, 5, 1), blue, nullptr);
+    view.Canvas()->Brush.Color = kGreen;
+    view.Canvas()->FillRect(Rect(1, 1, 10, 10));
+    const std::vector<TColor> want = {kSentinel, kBlue,     kBlue,  kBlue,  kSentinel, kSentinel,
+                                      kSentinel, kSentinel, kGreen, kGreen, kSentinel, kSentinel};
+    EXPECT_EQ(buffer, want);
+
+    const TBitmap copy = view;
+    EXPECT_EQ(copy.Stride(), 3);
+    EXPECT_EQ(copy.Pixel(2, 1), kGreen);
+    EXPECT_EQ(copy.Pixel(0, 1), kSentinel);
+    EXPECT_NE(copy.ScanLine(0), view.ScanLine(0));
+
+    // Drawing the view onto a bitmap of its own reads it row by row.
+    TBitmap plain(3, 2);
+    StretchBlit(plain, Rect(0, 0, 3, 2), view, nullptr);
+    EXPECT_EQ(plain.Pixel(1, 1), kGreen);
+    EXPECT_EQ(plain.Pixel(1, 0), kBlue);
+
+    view.SetSize(2, 2);
+    EXPECT_EQ(view.Stride(), 2);
+    view.Canvas()->FillRect(Rect(0, 0, 2, 2));
+    EXPECT_EQ(buffer[0], kSentinel) << "after SetSize the bitmap draws on pixels of its own";
+    EXPECT_EQ(buffer[1], kBlue);
+}
+
+TEST(BorrowedPixels, VersionGrowsWithEveryWayOfDrawingAndNotWithReading)
+{
+    TBitmap bitmap(4, 4);
+    const auto grows = [&bitmap](const std::function<void()>& change) {
+        const std::uint64_t before = bitmap.Version();
+        change();
+        return bitmap.Version() > before;
+    };
+    const TBitmap& reading = bitmap;
+    EXPECT_FALSE(grows([&] { (void)reading.Pixel(1, 1); }));
+    EXPECT_FALSE(grows([&] { (void)reading.ScanLine(2); }));
+    EXPECT_FALSE(grows([&] { (void)bitmap.TransparentColor(); }));
+    EXPECT_TRUE(grows([&] { bitmap.SetPixel(1, 1, kBlue); }));
+    EXPECT_TRUE(grows([&] { bitmap.Canvas()->FillRect(Rect(0, 0, 1, 1)); }));
+    EXPECT_TRUE(grows([&] { bitmap.SetSize(4, 4); }));
+    EXPECT_TRUE(grows([&] { bitmap = TBitmap(2, 2); }));
+}
+
+// --- composing what changed
+
+// A form of the game's shape: a field, a strip over its bottom, a label and a
+// button; a control beneath the field that counts its paintings; and the colour
+// under the field's top-left corner at the moment the field paints.
+class TPeekingImage : public TImage {
+public:
+    using TImage::TImage;
+    void Paint(TBitmap& target, int x, int y) override
+    {
+        ++paints;
+        if (target.Width() > 0) beneath = std::as_const(target).Pixel(0, 0);
+        TImage::Paint(target, x, y);
+    }
+    int paints = 0;
+    TColor beneath = 0;
+};
+
+class TComposedForm : public TForm {
+public:
+    TComposedForm()
+    {
+        Color = kWindowColour;
+        Under = Add<TPeekingImage>();
+        Field = Add<TPeekingImage>();
+        Strip = Add<TImage>();
+        Caption = Add<TLabel>();
+        Button = Add<TBitBtn>();
+        OnCreate = [this](TObject*) {
+            Under->SetBounds(10, 10, 50, 50);
+            Field->SetBounds(0, 0, Screen->Width, Screen->Height);
+            Strip->SetBounds(0, Screen->Height - 40, Screen->Width, 40);
+            Strip->Transparent = true;
+            Caption->SetBounds(100, 20, 0, 0);
+            Button->SetBounds(200, 100, 80, 40);
+        };
+    }
+    TPeekingImage* Under;
+    TPeekingImage* Field;
+    TImage* Strip;
+    TLabel* Caption;
+    TBitBtn* Button;
+};
+
+void Fill(TImage* image, TColor colour, const TRect& rect)
+{
+    image->Canvas()->Brush.Color = colour;
+    image->Canvas()->FillRect(rect);
+}
+
+class Composition : public ::testing::Test {
+protected:
+    headless::Session session{320, 240};
+    TComposedForm* form = nullptr;
+
+    void SetUp() override
+    {
+        Application->CreateForm(form);
+        Fill(form->Under, kBlue, Rect(0, 0, 50, 50));
+        Fill(form->Field, kGreen, Rect(0, 0, 320, 240));
+        // The strip: a key-coloured top row over a blue band.
+        Fill(form->Strip, clWhite, Rect(0, 0, 320, 40));
+        Fill(form->Strip, kBlue, Rect(0, 10, 320, 40));
+        form->Strip->Picture()->SetPixel(0, 39, clWhite);
+        TFont font;
+        font.Height = 20;
+        font.Color = clRed;
+        form->Caption->SetFont(font);
+        form->Caption->SetCaption("10");
+        session.Start();
+    }
+
+    const headless::HeadlessBackend::Window& Window()
+    {
+        return *session.Backend().FindWindow(form->WindowId);
+    }
+    // Any event makes the loop compose what changed.
+    void Event() { session.Key(65); }
+};
+
+TEST_F(Composition, NothingChangedComposesAndPresentsNothing)
+{
+    const int presents = Window().Presents;
+    const int paints = form->Field->paints;
+    Event();
+    session.Press(5, 5);
+    session.Release(5, 5);
+    EXPECT_EQ(Window().Presents, presents);
+    EXPECT_EQ(form->Field->paints, paints);
+
+    // Drawing on a picture, by its canvas or pixel by pixel, is a change.
+    form->Field->Canvas()->FillRect(Rect(0, 0, 1, 1));
+    Event();
+    EXPECT_EQ(Window().Presents, presents + 1);
+    form->Field->Picture()->SetPixel(3, 3, kBlue);
+    Event();
+    EXPECT_EQ(Window().Presents, presents + 2);
+    EXPECT_EQ(session.PixelAt(3, 3), kBlue);
+}
+
+// Each step changes something; the partial present must leave the screen as a
+// full composition of the same controls shows it.
+TEST_F(Composition, ChangedRectanglesShowTheSamePixelsAsTheWholeWindow)
+{
+    const TRect whole = Rect(0, 0, 320, 240);
+    const struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool partial;
+    } steps[] = {
+        {"a longer caption", [&] { form->Caption->SetCaption("1000"); }, true},
+        {"a shorter caption", [&] { form->Caption->SetCaption("5"); }, true},
+        {"the label moved", [&] { form->Caption->Left = 150; }, true},
+        {"the button held", [&] { form->Button->MouseDown(mbLeft, 0, 1, 1); }, true},
+        {"the button let go", [&] { form->Button->CancelPress(); }, true},
+        {"the button moved", [&] { form->Button->SetBounds(20, 150, 80, 40); }, true},
+        {"the button hidden", [&] { form->Button->Hide(); }, true},
+        {"the strip redrawn", [&] { Fill(form->Strip, clRed, Rect(0, 20, 100, 40)); }, true},
+        {"caption and strip at once",
+         [&] {
+             form->Caption->SetCaption("77");
+             Fill(form->Strip, kGreen, Rect(50, 30, 60, 40));
+         },
+         true},
+        {"the field redrawn", [&] { Fill(form->Field, kBlue, Rect(0, 0, 320, 240)); }, false},
+        {"the field hidden", [&] { form->Field->Hide(); }, false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        Event();
+        const TBitmap presented = session.ScreenShot();
+        if (step.partial) {
+            ASSERT_FALSE(Window().Presented.empty()) << step.what;
+            for (const TRect& r : Window().Presented) EXPECT_NE(r, whole) << step.what;
+        }
+        form->Invalidate();
+        Event();
+        EXPECT_EQ(Window().Presented, std::vector<TRect>{whole}) << step.what;
+        const TBitmap full = session.ScreenShot();
+        int differing = 0;
+        for (int y = 0; y < full.Height(); ++y)
+            for (int x = 0; x < full.Width(); ++x) differing += presented.Pixel(x, y) != full.Pixel(x, y);
+        EXPECT_EQ(differing, 0) << step.what;
+    }
+}
+
+TEST_F(Composition, HiddenControlsLeaveTheWindowColour)
+{
+    form->Field->Hide();
+    form->Under->Hide();
+    Event();
+    EXPECT_EQ(session.PixelAt(300, 5), kWindowColour);
+    EXPECT_EQ(session.PixelAt(20, 20), kWindowColour) << "under the field";
+    EXPECT_EQ(session.PixelAt(5, 235), kBlue) << "the strip stays";
+    const int bx = form->Button->Left + 5, by = form->Button->Top + 5;
+    EXPECT_EQ(session.PixelAt(bx, by), clBtnFace);
+    form->Button->Hide();
+    form->Strip->Hide();
+    Event();
+    EXPECT_EQ(session.PixelAt(bx, by), kWindowColour);
+    EXPECT_EQ(session.PixelAt(5, 235), kWindowColour);
+}
+
+TEST_F(Composition, NothingIsDrawnBeneathAnOpaqueControlThatCoversTheWindow)
+{
+    // The window's pixels hold a colour nobody draws: an opaque field covering
+    // the window must find it there, not the window's colour, and the control
+    // beneath it is not painted.
+    const auto recompose = [&] {
+        TBitmap* pixels = session.Backend().WindowPixels(form->WindowId).bitmap;
+        pixels->Canvas()->Brush.Color = kSentinel;
+        pixels->Canvas()->FillRect(Rect(0, 0, 320, 240));
+        form->Invalidate();
+        Event();
+    };
+    const int underPaints = form->Under->paints;
+    recompose();
+    EXPECT_EQ(form->Field->beneath, kSentinel);
+    EXPECT_EQ(form->Under->paints, underPaints);
+    EXPECT_EQ(session.PixelAt(20, 20), kGreen);
+
+    // Transparent, or smaller than the window, the field lets the rest show.
+    for (const auto& see_through : std::vector<std::function<void()>>{
+             [&] { form->Field->Transparent = true; }, [&] { form->Field->Width = 319; }}) {
+        form->Field->Transparent = false;
+        form->Field->Width = 320;
+        see_through();
+        const int before = form->Under->paints;
+        recompose();
+        EXPECT_EQ(form->Field->beneath, kWindowColour);
+        EXPECT_EQ(form->Under->paints, before + 1);
+    }
+}
+
+TEST_F(Composition, ARepaintPresentsTheWholeWindowFromItsPixels)
+{
+    form->Caption->SetCaption("12");
+    Event();
+    ASSERT_NE(Window().Presented, std::vector<TRect>{Rect(0, 0, 320, 240)});
+    const int paints = form->Field->paints;
+    BackendEvent repaint;
+    repaint.kind = BackendEvent::Repaint;
+    repaint.window = form->WindowId;
+    session.Backend().Inject(repaint);
+    session.Advance(0);
+    EXPECT_EQ(Window().Presented, std::vector<TRect>{Rect(0, 0, 320, 240)});
+    EXPECT_EQ(form->Field->paints, paints) << "the pixels were kept: nothing composed again";
+    EXPECT_EQ(session.PixelAt(20, 20), kGreen);
+}
+
+}  // namespace

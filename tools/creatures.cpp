@@ -47,6 +47,70 @@ LouseLook LookOf(LouseKind kind)
             0.5f};
 }
 
+// Where a louse is painted. The game's pictures take the drawing as it is, one unit
+// a pixel; an icon turns and scales it about its centre, and keeps the thin parts
+// (legs, feelers, outlines) at least a pixel wide and leaves out details smaller
+// than a pixel, so that the louse still reads at 16 pixels.
+class LouseCanvas {
+public:
+    explicit LouseCanvas(Layer& layer) : layer_(layer) {}
+    LouseCanvas(Layer& layer, float scale, float angle, Vec2 centre)
+        : layer_(layer), identity_(false), scale_(scale), angle_(angle), centre_(centre)
+    {
+    }
+
+    // Pixels per unit of the drawing.
+    float Scale() const { return scale_; }
+    // A radius or width no thinner on the layer than `pixels`.
+    float AtLeast(float units, float pixels) const { return std::max(units, pixels / scale_); }
+    // Whether something `units` across covers at least a pixel.
+    bool Shows(float units) const { return units * scale_ >= 1; }
+
+    // A surface normal of the drawing as it faces on the layer, so that the light
+    // stays at the upper left however the louse is turned.
+    Vec3 Turn(Vec3 n) const
+    {
+        if (identity_) return n;
+        Vec2 xy = Rotate({n.x, n.y}, angle_);
+        return {xy.x, xy.y, n.z};
+    }
+
+    template <class Dist, class Shade>
+    void Paint(Box box, Dist&& dist, Shade&& shade, float opacity = 1.f)
+    {
+        if (identity_) {
+            ::Paint(layer_, box, dist, shade, opacity);
+            return;
+        }
+        ::Paint(
+            layer_, ToPixels(box), [&](Vec2 p) { return dist(ToUnits(p)) * scale_; },
+            [&](Vec2 p) { return shade(ToUnits(p)); }, opacity);
+    }
+
+private:
+    static constexpr Vec2 kMiddle{kLouseWidth / 2.f, kLouseHeight / 2.f};
+
+    Vec2 ToUnits(Vec2 pixel) const { return Rotate(pixel - centre_, -angle_) * (1 / scale_) + kMiddle; }
+    // The pixels a box of the drawing covers once turned, with a margin for the
+    // widened strokes.
+    Box ToPixels(Box units) const
+    {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (Vec2 corner : {Vec2{float(units.x0), float(units.y0)}, Vec2{float(units.x1), float(units.y0)},
+                            Vec2{float(units.x0), float(units.y1)}, Vec2{float(units.x1), float(units.y1)}}) {
+            Vec2 p = Rotate(corner - kMiddle, angle_) * scale_ + centre_;
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        return Around({x0, y0}, {x1, y1}, 2);
+    }
+
+    Layer& layer_;
+    bool identity_ = true;
+    float scale_ = 1;
+    float angle_ = 0;
+    Vec2 centre_ = kMiddle;
+};
+
 // A leg or feeler as a chain of joints; each piece tapers from one radius to the next.
 struct Limb {
     std::vector<Vec2> joints;
@@ -63,31 +127,32 @@ Limb Flip(Limb limb)
     return limb;
 }
 
-void PaintLimb(Layer& layer, const Limb& limb, const Material& material, Color outline, float gap)
+void PaintLimb(LouseCanvas& canvas, const Limb& limb, const Material& material, Color outline, float gap)
 {
     for (std::size_t i = 0; i + 1 < limb.joints.size(); ++i) {
         Vec2 a = limb.joints[i], b = limb.joints[i + 1];
         // A small gap between pieces shows the joints, as on a real leg.
         Vec2 dir = Normalize(b - a);
         Vec2 bEnd = b - dir * gap;
-        float ra = limb.radii[i], rb = limb.radii[i + 1];
+        float ra = canvas.AtLeast(limb.radii[i], 0.5f), rb = canvas.AtLeast(limb.radii[i + 1], 0.5f);
         Box box = Around(a, bEnd, std::max(ra, rb) + 2);
         auto dist = [&](Vec2 p) { return RoundConeDist(p, a, ra, bEnd, rb); };
-        Paint(
-            layer, box, [&](Vec2 p) { return dist(p) - 0.9f; }, [&](Vec2) { return outline; });
-        Paint(layer, box, dist, [&](Vec2 p) {
+        canvas.Paint(
+            box, [&](Vec2 p) { return dist(p) - 0.9f; }, [&](Vec2) { return outline; });
+        canvas.Paint(box, dist, [&](Vec2 p) {
             float t = Clamp01(Dot(p - a, dir) / std::max(Length(bEnd - a), 0.01f));
             float r = ra + (rb - ra) * t;
-            return Lit(material, CylinderNormal(p, a, dir, r));
+            return Lit(material, canvas.Turn(CylinderNormal(p, a, dir, r)));
         });
     }
 }
 
 // The shell of a body part: a lit dome, its lower right edge catching light from
 // behind, and for the arctic louse a sprinkling of rime.
-Color ShellAt(const LouseLook& look, Vec2 p, Vec2 centre, float rx, float ry, float flat)
+Color ShellAt(const LouseCanvas& canvas, const LouseLook& look, Vec2 p, Vec2 centre, float rx, float ry,
+              float flat)
 {
-    Vec3 n = DomeNormal(p, centre, rx, ry, 0, flat);
+    Vec3 n = canvas.Turn(DomeNormal(p, centre, rx, ry, 0, flat));
     Color c = Lit(look.shell, n);
     float edge = (1 - n.z) * (1 - n.z);
     float behind = Clamp01(0.6f * n.x + 0.8f * n.y);
@@ -100,13 +165,11 @@ Color ShellAt(const LouseLook& look, Vec2 p, Vec2 centre, float rx, float ry, fl
     return c;
 }
 
-}  // namespace
-
-Picture DrawLouse(LouseKind kind)
+void PaintLouse(LouseCanvas& canvas, const LouseLook& look)
 {
-    const LouseLook look = LookOf(kind);
-    Layer layer(kLouseWidth, kLouseHeight);
     const float mid = kLouseHeight / 2.f;
+    // The dark edge of the body parts, which keeps a small icon off a light ground.
+    const float outline = canvas.AtLeast(1.1f, 0.5f);
 
     // Legs: three a side, all from the thorax, each ending in the claw that holds a hair.
     const std::vector<Limb> legs = {
@@ -115,15 +178,15 @@ Picture DrawLouse(LouseKind kind)
         {{{71, 33}, {63, 24}, {54.5f, 17.5f}, {48.5f, 16}, {47, 19}}, {3.0f, 2.6f, 2.1f, 1.2f, 0.5f}},
     };
     for (const Limb& leg : legs) {
-        PaintLimb(layer, leg, look.limb, look.outline, 0.6f);
-        PaintLimb(layer, Flip(leg), look.limb, look.outline, 0.6f);
+        PaintLimb(canvas, leg, look.limb, look.outline, 0.6f);
+        PaintLimb(canvas, Flip(leg), look.limb, look.outline, 0.6f);
     }
     // Feelers: five beads each, forward and out from the head.
     const Limb feeler{
         {{99, 35}, {102.3f, 30.5f}, {105, 26.5f}, {106.8f, 22.6f}, {108, 18.8f}, {108.4f, 15.6f}},
         {1.9f, 1.7f, 1.6f, 1.5f, 1.4f, 1.2f}};
-    PaintLimb(layer, feeler, look.limb, look.outline, 0.7f);
-    PaintLimb(layer, Flip(feeler), look.limb, look.outline, 0.7f);
+    PaintLimb(canvas, feeler, look.limb, look.outline, 0.7f);
+    PaintLimb(canvas, Flip(feeler), look.limb, look.outline, 0.7f);
 
     // Abdomen: an oval with a scalloped rim, one lobe per segment.
     const Vec2 abdomen{38, mid};
@@ -141,10 +204,10 @@ Picture DrawLouse(LouseKind kind)
         return d;
     };
     Box body = {0, 0, kLouseWidth, kLouseHeight};
-    Paint(
-        layer, body, [&](Vec2 p) { return abdomenDist(p) - 1.1f; }, [&](Vec2) { return look.outline; });
-    Paint(layer, body, abdomenDist, [&](Vec2 p) {
-        Color c = ShellAt(look, p, abdomen, arx + 3, ary + 3, 0.55f);
+    canvas.Paint(
+        body, [&](Vec2 p) { return abdomenDist(p) - outline; }, [&](Vec2) { return look.outline; });
+    canvas.Paint(body, abdomenDist, [&](Vec2 p) {
+        Color c = ShellAt(canvas, look, p, abdomen, arx + 3, ary + 3, 0.55f);
         // The paratergal plates along the rim are darker than the back.
         float rim = SmoothStep(-6.f, -1.5f, abdomenDist(p));
         return Mix(c, look.groove, rim * 0.45f);
@@ -154,76 +217,98 @@ Picture DrawLouse(LouseKind kind)
         float wobble = ValueNoise(p.x / 4.5f, p.y / 4.5f, 17) - 0.5f;
         return std::max((EllipseDist(p, {45, mid}, 17, 7.5f) + wobble * 6) / 2.2f, abdomenDist(p) + 4);
     };
-    Paint(
-        layer, body, gut, [&](Vec2) { return look.gut; }, look.gutOpacity);
-    // Furrows between the segments, bowed towards the tail, with a lit lip behind each.
+    canvas.Paint(
+        body, gut, [&](Vec2) { return look.gut; }, look.gutOpacity);
+    // Furrows between the segments, bowed towards the tail, with a lit lip behind each;
+    // where they would lie closer than a pixel or two they only muddy the back.
     for (float x : {17.f, 25.5f, 34.f, 42.5f, 51.f, 59.5f}) {
+        if (!canvas.Shows(4)) break;
         auto furrow = [&](Vec2 p, float shift) {
             float v = (p.y - mid) / ary;
             float cx = x + shift - 3.5f * (1 - v * v);
             return std::max(std::abs(p.x - cx) - 0.55f, abdomenDist(p) + 2.5f);
         };
-        Paint(
-            layer, body, [&](Vec2 p) { return furrow(p, 1.2f); },
-            [&](Vec2 p) { return ShellAt(look, p, abdomen, arx + 3, ary + 3, 0.55f); }, 0.55f);
-        Paint(
-            layer, body, [&](Vec2 p) { return furrow(p, 0); }, [&](Vec2) { return look.groove; }, 0.9f);
+        canvas.Paint(
+            body, [&](Vec2 p) { return furrow(p, 1.2f); },
+            [&](Vec2 p) { return ShellAt(canvas, look, p, abdomen, arx + 3, ary + 3, 0.55f); }, 0.55f);
+        canvas.Paint(
+            body, [&](Vec2 p) { return furrow(p, 0); }, [&](Vec2) { return look.groove; }, 0.9f);
     }
     // Breathing pores, one per segment on each side.
-    for (std::size_t i = 0; i < lobes.size(); ++i) {
+    for (std::size_t i = 0; i < lobes.size() && canvas.Shows(1.6f); ++i) {
         Vec2 c = lobes[i];
         c.y += (c.y < mid ? 3.2f : -3.2f);
-        Paint(
-            layer, Around(c, c, 3), [&](Vec2 p) { return CircleDist(p, c, 0.8f); },
+        canvas.Paint(
+            Around(c, c, 3), [&](Vec2 p) { return CircleDist(p, c, 0.8f); },
             [&](Vec2) { return look.outline; }, 0.8f);
     }
     // A few bristles on the rim.
-    for (std::size_t i = 0; i < lobes.size(); ++i) {
+    for (std::size_t i = 0; i < lobes.size() && canvas.Shows(2.6f); ++i) {
         Vec2 c = lobes[i];
         Vec2 out = Normalize(c - abdomen);
         Vec2 a = c + out * 4.4f, b = c + out * 7.f + Vec2{-1.2f, 0};
-        Paint(
-            layer, Around(a, b, 2), [&](Vec2 p) { return SegmentDist(p, a, b) - 0.35f; },
+        canvas.Paint(
+            Around(a, b, 2), [&](Vec2 p) { return SegmentDist(p, a, b) - 0.35f; },
             [&](Vec2) { return look.outline; }, 0.85f);
     }
 
     // Thorax, then the head, each outlined over what lies behind it.
     const Vec2 thorax{77, mid};
     auto thoraxDist = [&](Vec2 p) { return EllipseDist(p, thorax, 9.5f, 12.f); };
-    Paint(
-        layer, body, [&](Vec2 p) { return thoraxDist(p) - 1.1f; }, [&](Vec2) { return look.outline; });
-    Paint(layer, body, thoraxDist, [&](Vec2 p) { return ShellAt(look, p, thorax, 10.5f, 13, 0.6f); });
-    Paint(
-        layer, body, [&](Vec2 p) { return std::max(std::abs(p.y - mid) - 0.5f, thoraxDist(p) + 3); },
+    canvas.Paint(
+        body, [&](Vec2 p) { return thoraxDist(p) - outline; }, [&](Vec2) { return look.outline; });
+    canvas.Paint(body, thoraxDist, [&](Vec2 p) { return ShellAt(canvas, look, p, thorax, 10.5f, 13, 0.6f); });
+    canvas.Paint(
+        body, [&](Vec2 p) { return std::max(std::abs(p.y - mid) - 0.5f, thoraxDist(p) + 3); },
         [&](Vec2) { return look.groove; }, 0.35f);
 
     const Vec2 head{94, mid};
     auto headDist = [&](Vec2 p) {
         return SmoothMin(EllipseDist(p, head, 10, 8.2f), EllipseDist(p, {101.5f, mid}, 6, 5.4f), 2.5f);
     };
-    Paint(
-        layer, body, [&](Vec2 p) { return headDist(p) - 1.1f; }, [&](Vec2) { return look.outline; });
-    Paint(layer, body, headDist, [&](Vec2 p) { return ShellAt(look, p, {96, mid}, 12, 9.5f, 0.6f); });
+    canvas.Paint(
+        body, [&](Vec2 p) { return headDist(p) - outline; }, [&](Vec2) { return look.outline; });
+    canvas.Paint(body, headDist, [&](Vec2 p) { return ShellAt(canvas, look, p, {96, mid}, 12, 9.5f, 0.6f); });
     // Eyes bulge on either side behind the feelers, each with a glint.
     for (float s : {-1.f, 1.f}) {
         Vec2 eye{91.5f, mid + s * 7.6f};
-        Paint(
-            layer, Around(eye, eye, 4), [&](Vec2 p) { return EllipseDist(p, eye, 2.4f, 1.9f); },
+        canvas.Paint(
+            Around(eye, eye, 4), [&](Vec2 p) { return EllipseDist(p, eye, 2.4f, 1.9f); },
             [&](Vec2) { return look.eye; });
+        if (!canvas.Shows(1.2f)) continue;
         Vec2 glint = eye + Vec2{-0.7f, -0.6f};
-        Paint(
-            layer, Around(glint, glint, 2), [&](Vec2 p) { return CircleDist(p, glint, 0.6f); },
+        canvas.Paint(
+            Around(glint, glint, 2), [&](Vec2 p) { return CircleDist(p, glint, 0.6f); },
             [&](Vec2) { return look.shell.light; }, 0.8f);
     }
     // The mouth at the tip of the head.
-    Paint(
-        layer, body,
+    canvas.Paint(
+        body,
         [&](Vec2 p) {
             return EllipseDist(p, {106, mid}, 1.6f, 2.2f);
         },
         [&](Vec2) { return look.groove; }, 0.8f);
+}
 
+}  // namespace
+
+Picture DrawLouse(LouseKind kind)
+{
+    Layer layer(kLouseWidth, kLouseHeight);
+    LouseCanvas canvas(layer);
+    PaintLouse(canvas, LookOf(kind));
     return OnKeyColor(layer, kLouseKey, kHairMatte, kFringe);
+}
+
+Layer DrawDesktopIcon(int size)
+{
+    // The wood louse across the square, head to the upper left as on the window's
+    // icon, scaled so that its legs and feelers just stay inside.
+    constexpr float kSpan = 126;  // the turned louse's width and height, in units
+    Layer layer(size, size);
+    LouseCanvas canvas(layer, 0.96f * float(size) / kSpan, kPi * 1.25f, {size / 2.f, size / 2.f});
+    PaintLouse(canvas, LookOf(LouseKind::Wood));
+    return layer;
 }
 
 Picture DrawExplosion()

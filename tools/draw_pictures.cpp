@@ -1,7 +1,7 @@
 // Draws every picture of the game from code and writes them where the build and
 // the game take them from:
 //
-//   draw_pictures <repository>                  res/*.bmp and data/*
+//   draw_pictures <repository>                  res/*.bmp, data/* and packaging/icons/*
 //   draw_pictures <repository> <name>...        only those files, e.g. vos_ne.bmp
 //   draw_pictures --sheet <repository> <dir>    contact sheets of what is written
 //
@@ -36,7 +36,7 @@ std::vector<Output> Outputs()
     auto bmp = [](std::function<Picture()> draw) {
         return [draw](const std::string& path) { WriteBmp24(path, draw()); };
     };
-    return {
+    std::vector<Output> outputs = {
         {"res/button_start.bmp", bmp([=] { return DrawMenuFace("ŠTART", bold()); })},
         {"res/button_navod.bmp", bmp([=] { return DrawMenuFace("NÁVOD", bold()); })},
         {"res/button_koniec.bmp", bmp([=] { return DrawMenuFace("KONIEC", bold()); })},
@@ -55,6 +55,10 @@ std::vector<Output> Outputs()
         {"data/lavy.bmp", bmp([] { return DrawMouse(true); })},
         {"data/pravy.bmp", bmp([] { return DrawMouse(false); })},
     };
+    for (int size : {16, 32, 48, 64, 128, 256, 512})
+        outputs.push_back({"packaging/icons/vsi-" + std::to_string(size) + ".png",
+                           [size](const std::string& path) { WritePng(path, DrawDesktopIcon(size)); }});
+    return outputs;
 }
 
 int Run(const std::vector<std::string>& args)
@@ -71,7 +75,7 @@ int Run(const std::vector<std::string>& args)
     }
     const std::set<std::string> only(args.begin() + 1, args.end());
     for (const Output& out : Outputs()) {
-        std::string name = out.path.substr(out.path.find('/') + 1);
+        std::string name = out.path.substr(out.path.rfind('/') + 1);
         if (!only.empty() && !only.count(name)) continue;
         out.write(args[0] + "/" + out.path);
         std::printf("wrote %s\n", out.path.c_str());

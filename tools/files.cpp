@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <fstream>
@@ -137,6 +138,45 @@ void WriteJpeg(const std::string& path, const Picture& picture, int quality)
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
+}
+
+void WritePng(const std::string& path, const Layer& layer)
+{
+    // Rows of straight (not premultiplied) RGBA, each behind filter byte 0.
+    std::vector<std::uint8_t> rows;
+    for (int y = 0; y < layer.Height(); ++y) {
+        rows.push_back(0);
+        for (int x = 0; x < layer.Width(); ++x) {
+            float a = layer.AlphaAt(x, y);
+            Rgb8 c = a > 0 ? ToRgb8(layer.ColorAt(x, y) * (1 / a)) : Rgb8{};
+            rows.insert(rows.end(), {c.r, c.g, c.b, std::uint8_t(std::lround(Clamp01(a) * 255))});
+        }
+    }
+    uLongf packedSize = compressBound(uLong(rows.size()));
+    std::vector<std::uint8_t> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()), 9) != Z_OK)
+        throw std::runtime_error("cannot compress " + path);
+    packed.resize(packedSize);
+
+    auto putBig32 = [](std::vector<std::uint8_t>& out, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
+    };
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+        putBig32(out, std::uint32_t(data.size()));
+        std::size_t start = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), data.begin(), data.end());
+        putBig32(out, std::uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
+    };
+    std::vector<std::uint8_t> header;
+    putBig32(header, std::uint32_t(layer.Width()));
+    putBig32(header, std::uint32_t(layer.Height()));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits a channel, RGBA, no interlace
+    chunk("IHDR", header);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    WriteBytes(path, out);
 }
 
 Picture ReadBmp(const std::string& path)

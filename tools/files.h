@@ -19,6 +19,9 @@ void WriteBmp4(const std::string& path, int width, int height, const std::vector
 // A baseline JPEG; the same picture and quality give the same bytes.
 void WriteJpeg(const std::string& path, const Picture& picture, int quality);
 
+// An 8-bit RGBA PNG of a painted layer, compressed the same way on every run.
+void WritePng(const std::string& path, const Layer& layer);
+
 // Reading back what was written, for the contact sheet.
 Picture ReadBmp(const std::string& path);
 Picture ReadJpeg(const std::string& path);

@@ -25,6 +25,9 @@ IconPicture DrawIcon();
 constexpr Rgb8 kLouseKey{255, 0, 255};
 enum class LouseKind { Wood, Arctic };
 Picture DrawLouse(LouseKind kind);
+// The desktop icon: the game's wood louse drawn for a square of `size` pixels, on
+// a transparent ground.
+Layer DrawDesktopIcon(int size);
 Picture DrawExplosion();
 
 Picture DrawHair();

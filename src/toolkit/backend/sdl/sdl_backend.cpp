@@ -167,6 +167,10 @@ public:
             std::exit(1);
         }
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
+        // A dock matches the windows to the desktop entry by their class (X11) or
+        // application id (Wayland), which the build names; a user's choice stays.
+        setenv("SDL_VIDEO_X11_WMCLASS", LICE_APP_ID, 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", LICE_APP_ID, 0);
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "The game cannot open its window: the display cannot be opened (%s).\n",
                          SDL_GetError());
@@ -200,8 +204,8 @@ public:
     {
         // A borderless window of the screen's size fills it with or without a
         // window manager; the fullscreen flags do not under a bare X server.
-        SDL_Window* window = SDL_CreateWindow("", left, top, std::max(width, 1), std::max(height, 1),
-                                              SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+        SDL_Window* window = SDL_CreateWindow(LICE_WINDOW_TITLE, left, top, std::max(width, 1),
+                                              std::max(height, 1), SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
         if (!window) {
             std::fprintf(stderr, "The game cannot open its window: %s\n", SDL_GetError());
             std::exit(1);

@@ -9,6 +9,10 @@ program=$3
 width=${size%x*}
 height=${size#*x}
 
+# The back end gives its windows the game's class unless one is chosen in the
+# environment: the demo's own shows that a choice made there stays.
+export SDL_VIDEO_X11_WMCLASS=demo_app
+
 FIELD="0 128 128"  # the demo's field colour
 RED="255 0 0"
 

@@ -125,10 +125,11 @@ void TForm::Show()
     // A form that comes up gives the focus to its first button, as dialogs do.
     DropHiddenFocus();
     if (!wasVisible && !ActiveControl) SelectNext(true);
-    presentAll_ = true;
-    Compose();
+    // Mapped first, so that the first frame presented is one the screen shows.
     backend.ShowWindow(WindowId, true);
     backend.RaiseWindow(WindowId);
+    presentAll_ = true;
+    Compose();
     application_->ApplyCursor();
 }
 

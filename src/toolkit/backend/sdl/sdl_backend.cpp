@@ -1,9 +1,11 @@
 // The real back end: SDL2 windows, input and pointers on the desktop.
 #include <SDL.h>
 #include <X11/Xlib.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -32,6 +34,22 @@ SurfacePtr WrapBitmap(const TBitmap& bitmap)
     void* pixels = const_cast<TColor*>(bitmap.ScanLine(0));
     return SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(pixels, bitmap.Width(), bitmap.Height(), 32,
                                                          bitmap.Stride() * 4, SDL_PIXELFORMAT_RGB888));
+}
+
+// A new surface's shared memory is mapped page by page as the first frame is
+// composed in it; one call maps it all at once, which on a virtual machine
+// cuts the first frame's fill several times over. Kernels before 5.14 do
+// without.
+void MapAllPages(void* pixels, std::size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<std::uintptr_t>(pixels);
+    const std::uintptr_t start = first & ~(page - 1);
+    madvise(reinterpret_cast<void*>(start), first + bytes - start, MADV_POPULATE_WRITE);
+#else
+    (void)pixels, (void)bytes;
+#endif
 }
 
 SDL_Rect SdlRect(const TRect& r)
@@ -274,11 +292,13 @@ public:
         w.surfacePixels = surface->pixels;
         w.direct = surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch % 4 == 0;
         if (kept) return {&w.pixels, true};
-        if (w.direct)
+        if (w.direct) {
+            MapAllPages(surface->pixels, std::size_t(surface->pitch) * std::size_t(surface->h));
             w.pixels.UsePixels(static_cast<TColor*>(surface->pixels), surface->w, surface->h,
                                surface->pitch / 4);
-        else
+        } else {
             w.pixels.SetSize(surface->w, surface->h);
+        }
         return {&w.pixels, false};
     }
 
@@ -431,8 +451,9 @@ private:
                             it->second.surface = nullptr;
                         event.kind = BackendEvent::Repaint;
                         return true;
+                    // A window that comes up presents itself; the exposure that
+                    // follows its mapping is what says the screen lost it.
                     case SDL_WINDOWEVENT_EXPOSED:
-                    case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_RESTORED:
                         event.kind = BackendEvent::Repaint;
                         return true;

@@ -1,11 +1,10 @@
 // The lice that crawl across the field, and the flashes where one was hit.
 #pragma once
 
-#include "canvas.h"
-#include "graphics.h"
+#include "field.h"
 
 // A louse: where it is, how it moves, how big it is and whether it earns points.
-// Only X and Y change after construction.
+// Only X and Y change after construction, and only through Move.
 class TUtvar : public TObject {
 public:
     virtual void Draw() {}
@@ -18,6 +17,35 @@ public:
     double Scale = 1.0;
     bool Good = false;
     TCanvas* Canvas = nullptr;  // the field's surface; not owned
+
+protected:
+    // Takes the current field; paints nothing and touches no list.
+    TUtvar(int x, int y, int dx, int dy, double scale, bool good);
+    TUtvar() = default;
+
+    // Steps by (DX, DY), then draws as the louse's own class does.
+    void Step();
+    // The whole picture stretched to its size times Scale at (X, Y); the picture
+    // as loaded when moving right, its mirrored copy otherwise.
+    void Paint(TBitmap* right, TBitmap* left, int width, int height);
+
+    TPictures* Pictures = nullptr;  // read at every drawing; not owned
+};
+
+// The wood louse: shooting it earns points.
+class TDobry : public TUtvar {
+public:
+    TDobry(int X, int Y, int DX, int DY, double Scale);
+    void Draw() override;
+    void Move() override;
+};
+
+// The arctic louse: shooting it costs points.
+class TZly : public TUtvar {
+public:
+    TZly(int X, int Y, int DX, int DY, double Scale);
+    void Draw() override;
+    void Move() override;
 };
 
 // A hit flash, centred on the box of the louse that was hit; Frame runs 1, 2, 3,
@@ -26,8 +54,14 @@ class TTrafil : public TObject {
 public:
     TTrafil(int left, int top, int width, int height);
 
+    // Paints the current frame, each twice the size of the one before, and moves on.
+    void Draw();
+
     int X = 0;
     int Y = 0;
     int Frame = 1;
     TCanvas* Canvas = nullptr;  // the field's surface; not owned
+
+private:
+    TPictures* Pictures = nullptr;  // read at every drawing; not owned
 };

@@ -2,7 +2,6 @@
 // panel and scoring.
 #include "main.h"
 
-#include <cmath>
 #include <string>
 
 #include "ponuka.h"
@@ -16,8 +15,10 @@ namespace {
 constexpr TCursor crCrosshair = 5;
 constexpr TColor StripKey = clBlue;
 constexpr TColor BulletKey = clWhite;
-constexpr int MagazineSize = 6;
-constexpr int PointsPerSize = 15;
+// Keys by their virtual-key codes.
+constexpr std::uint16_t ReloadKey = 82;  // R
+constexpr std::uint16_t EscKey = 27;
+constexpr std::uint16_t QuitKey = 81;  // Q
 
 std::unique_ptr<TBitmap> LoadBitmap(const char* fileName)
 {
@@ -46,12 +47,6 @@ TFont LabelFont(const char* family, int height, TColor color)
 }
 
 }  // namespace
-
-int RoundHalfEven(double value)
-{
-    // lrint follows the current rounding mode, which is round-to-nearest-even.
-    return static_cast<int>(std::lrint(value));
-}
 
 TForm1::TForm1()
 {
@@ -108,6 +103,7 @@ void TForm1::FormCreate(TObject*)
     Image1->Left = 0;
     Image1->Width = Screen->Width;
     Image1->Height = Screen->Height;
+    Game.SetField(Image1->Canvas(), Image1->Width, Image1->Height);
     BitBtn1->Left = Screen->Width / 2 - 100;
     BitBtn1->Top = 100;
     BitBtn2->Left = Screen->Width / 2 - 100;
@@ -117,11 +113,42 @@ void TForm1::FormCreate(TObject*)
     ShowMenu();
 }
 
-// The tick is built with the lice.
-void TForm1::Timer1Timer(TObject*) {}
+// One tick: the game's frame, and every tenth one a second of its countdown.
+void TForm1::Timer1Timer(TObject*)
+{
+    if (!Game.Playing) return;
+    Game.PaintBackground();
+    Game.MoveShapes();
+    Game.DrawHits();
+    Game.RemoveShapesOffField();
+    if (Game.TickPhase == 0) {
+        --Game.SecondsLeft;
+        Label3->SetCaption(std::to_string(Game.SecondsLeft));
+        if (Game.SecondsLeft == 0) {
+            EndGame(texts::YourScore + std::to_string(Game.Score));
+            return;
+        }
+        Game.SpawnToggle = !Game.SpawnToggle;
+    }
+    if (Game.TickPhase == 0 && Game.SpawnToggle) Game.SpawnLice();
+    Game.TickPhase = (Game.TickPhase + 1) % TicksPerSecond;
+}
 
-// Shooting and reloading are built with the lice.
-void TForm1::Image1MouseDown(TObject*, TMouseButton, TShiftState, int, int) {}
+// Shoots with the left button and reloads an empty magazine with the right one.
+// The field shows the shot at the next tick.
+void TForm1::Image1MouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y)
+{
+    if (Button == mbLeft && Game.Playing && Game.Ammo > 0) {
+        if (Game.Shapes.empty()) return;
+        --Game.Ammo;
+        DrawPanel();
+        Game.Shoot(X, Y, [this](const TUtvar& louse) { AddPoints(louse.Good, louse.Scale); });
+    } else if (Button == mbRight && Game.Playing && Game.Ammo == 0) {
+        Game.Ammo = MagazineSize;
+        AddPoints(false, ReloadPenaltyScale);
+        DrawPanel();
+    }
+}
 
 void TForm1::BitBtn1Click(TObject*)
 {
@@ -208,8 +235,24 @@ void TForm1::FormClose(TObject*, TCloseAction&)
     Game.PicBullet.reset();
 }
 
-// Keys during a game are built with the lice.
-void TForm1::FormKeyDown(TObject*, std::uint16_t&, TShiftState) {}
+// R reloads an empty magazine for free; Esc or Q ends the game early.
+void TForm1::FormKeyDown(TObject*, std::uint16_t& Key, TShiftState)
+{
+    if (Key == ReloadKey && Game.Playing && Game.Ammo == 0) {
+        Game.Ammo = MagazineSize;
+        DrawPanel();
+    }
+    if ((Key == EscKey || Key == QuitKey) && Game.Playing)
+        EndGame(std::string(texts::EndedEarly) + "\n" + texts::YourScore + std::to_string(Game.Score));
+}
+
+// No tick runs while the score is shown; the menu comes once the box is closed.
+void TForm1::EndGame(const std::string& message)
+{
+    Timer1->Enabled = false;
+    ShowMessage(message);
+    ShowMenu();
+}
 
 void TForm1::ResetGame()
 {
@@ -251,8 +294,7 @@ void TForm1::ShowMenu()
     Image2->Hide();
     Game.Playing = false;
     Screen->Cursor = crHandPoint;
-    Game.Shapes.clear();
-    Game.Hits.clear();
+    Game.Clear();
 }
 
 void TForm1::DrawPanel()
@@ -269,7 +311,7 @@ void TForm1::DrawPanel()
 
 void TForm1::AddPoints(bool Good, double Scale)
 {
-    const int points = PointsPerSize * RoundHalfEven(1.0 / Scale);
+    const int points = PointsFor(Scale);
     if (Good) {
         Label1->SetCaption(std::to_string(points));
         Game.Score += points;

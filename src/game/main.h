@@ -3,37 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
+#include <string>
 
 #include "forms.h"
-#include "lice.h"
-
-// Everything a game keeps between two events: counters, the lice and flashes on
-// the field, and the eight pictures with the two louse sizes.
-struct TGameState {
-    bool Playing = false;
-    int SecondsLeft = 0;
-    int TickPhase = 0;
-    bool SpawnToggle = false;
-    int Ammo = 0;
-    int Score = 0;
-    std::vector<std::unique_ptr<TUtvar>> Shapes;
-    std::vector<std::unique_ptr<TTrafil>> Hits;
-
-    std::unique_ptr<TBitmap> PicGood;
-    std::unique_ptr<TBitmap> PicGoodMirrored;
-    std::unique_ptr<TBitmap> PicBad;
-    std::unique_ptr<TBitmap> PicBadMirrored;
-    std::unique_ptr<TBitmap> PicBoom;
-    std::unique_ptr<TJPEGImage> PicBackground;
-    std::unique_ptr<TBitmap> PicPanel;
-    std::unique_ptr<TBitmap> PicBullet;
-    int GoodWidth = 0;
-    int GoodHeight = 0;
-    int BadWidth = 0;
-    int BadHeight = 0;
-};
+#include "hra.h"
 
 class TForm1 : public TForm {
 public:
@@ -69,9 +42,7 @@ private:
     bool LoadPictures();
     void MakeMirroredCopies();
     void LayOutStrip();
+    void EndGame(const std::string& message);
 };
 
 extern TForm1* Form1;
-
-// A real value rounded to the nearest integer, halves to the even neighbour.
-int RoundHalfEven(double value);

@@ -1,0 +1,130 @@
+// The rules of play.
+#include "hra.h"
+
+#include <cassert>
+
+#include "random.h"
+
+namespace {
+
+// How far a louse may stray beyond the field before it is dropped.
+constexpr int LeftLimit = -200;
+constexpr int RightMargin = 100;
+constexpr int TopLimit = -100;
+constexpr int BottomMargin = 100;
+constexpr int PointsPerSize = 15;
+
+}  // namespace
+
+TGameState::~TGameState()
+{
+    // Lice made later must not paint on a field that has gone.
+    if (CurrentField.Pictures == this) CurrentField = TField{};
+}
+
+void TGameState::SetField(TCanvas* canvas, int width, int height)
+{
+    field_ = TField{canvas, width, height, this};
+    CurrentField = field_;
+}
+
+void TGameState::RemoveShape(std::size_t i)
+{
+    assert(i < Shapes.size() && "RemoveShape outside the list");
+    if (i >= Shapes.size()) return;
+    std::swap(Shapes[i], Shapes.back());
+    Shapes.pop_back();
+}
+
+void TGameState::Clear()
+{
+    for (auto& louse : Shapes) louse.reset();
+    for (auto& flash : Hits) flash.reset();
+    Shapes.clear();
+    Hits.clear();
+}
+
+void TGameState::PaintBackground()
+{
+    field_.Canvas->StretchDraw(Rect(0, 0, field_.Width, field_.Height), PicBackground.get());
+}
+
+void TGameState::MoveShapes()
+{
+    const std::size_t count = Shapes.size();
+    for (std::size_t i = 0; i < count; ++i) Shapes[i]->Move();
+}
+
+// From the last to the first, so an older flash covers a newer one.
+void TGameState::DrawHits()
+{
+    for (std::size_t i = Hits.size(); i-- > 0;) Hits[i]->Draw();
+}
+
+void TGameState::RemoveShapesOffField()
+{
+    const auto off = [this](const TUtvar& l) {
+        return l.X < LeftLimit || l.X > field_.Width + RightMargin || l.Y < TopLimit ||
+               l.Y > field_.Height + BottomMargin;
+    };
+    for (std::size_t i = 0; i < Shapes.size(); ++i)
+        if (off(*Shapes[i])) RemoveShape(i);
+}
+
+namespace {
+
+// One louse entering at a random height from a random side. The numbers are drawn
+// in this order, and a recorded game depends on it: height, vertical step, speed,
+// size, side.
+template <class Louse>
+std::unique_ptr<TUtvar> NewLouse(const TField& field, int pictureWidth, int speeds)
+{
+    const int H = field.Height;
+    const int r = Random(H);
+    const int c = Random(5);
+    const int d = Random(speeds);
+    const int e = Random(3);
+    const int f = Random(2);
+    const int Y = (2 * r) / 3 + H / 10;
+    const int DY = 2 - c;
+    const int speed = d + 5;
+    const double Scale = 1.0 / (e + 1);
+    // From the left it starts wholly outside the field, its right edge at -1.
+    const bool fromLeft = f == 1;
+    const int X = fromLeft ? 0 - RoundHalfEven(pictureWidth * Scale) - 1 : field.Width + 1;
+    const int DX = fromLeft ? speed : -speed;
+    return std::make_unique<Louse>(X, Y, DX, DY, Scale);
+}
+
+}  // namespace
+
+void TGameState::SpawnLice()
+{
+    const int good = Random(3);
+    const int bad = Random(3);
+    for (int k = 0; k < good; ++k) Shapes.push_back(NewLouse<TDobry>(field_, GoodWidth, 10));
+    for (int k = 0; k < bad; ++k) Shapes.push_back(NewLouse<TZly>(field_, BadWidth, 5));
+}
+
+bool TGameState::Under(const TUtvar& louse, int x, int y) const
+{
+    return louse.X < x && louse.Y < y && x < louse.X + GoodWidth * louse.Scale &&
+           y < louse.Y + GoodHeight * louse.Scale;
+}
+
+void TGameState::Shoot(int x, int y, const std::function<void(const TUtvar& louse)>& scored)
+{
+    for (std::size_t i = 0; i < Shapes.size(); ++i) {
+        const TUtvar& louse = *Shapes[i];
+        if (!Under(louse, x, y)) continue;
+        Hits.push_back(std::make_unique<TTrafil>(louse.X, louse.Y, RoundHalfEven(GoodWidth * louse.Scale),
+                                                 RoundHalfEven(GoodHeight * louse.Scale)));
+        scored(louse);
+        RemoveShape(i);
+    }
+}
+
+int PointsFor(double Scale)
+{
+    return PointsPerSize * RoundHalfEven(1.0 / Scale);
+}

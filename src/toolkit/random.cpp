@@ -2,15 +2,14 @@
 #include "random.h"
 
 #include <chrono>
-#include <random>
 #include <stdexcept>
 #include <string>
 
 namespace {
 
-std::mt19937& Generator()
+TSeededRandom& Generator()
 {
-    static std::mt19937 generator;
+    static TSeededRandom generator;
     return generator;
 }
 
@@ -21,6 +20,21 @@ TRandomSource& Source()
 }
 
 }  // namespace
+
+std::uint64_t TSeededRandom::Next64()
+{
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+int TSeededRandom::Next(int n)
+{
+    if (n <= 0) return 0;
+    // The top 32 bits scaled to n: uniform enough for n far below 2^32.
+    return int(((Next64() >> 32) * std::uint64_t(n)) >> 32);
+}
 
 int Random(int n)
 {
@@ -33,13 +47,13 @@ int Random(int n)
                                     std::to_string(n - 1));
         return value;
     }
-    return std::uniform_int_distribution<int>(0, n - 1)(Generator());
+    return Generator().Next(n);
 }
 
 void Randomize()
 {
     const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    Generator().seed(static_cast<std::mt19937::result_type>(ticks ^ (ticks >> 32)));
+    Generator().Seed(static_cast<std::uint64_t>(ticks));
 }
 
 void SetRandomSource(TRandomSource source)

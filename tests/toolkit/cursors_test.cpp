@@ -110,6 +110,19 @@ TEST_F(RandomNumbers, RandomizeSeedsFromTheClock)
     EXPECT_NE(first, second);
 }
 
+// A recorded game relies on every step of the generator: SplitMix64 as published
+// (its first output from state 0), then the top 32 bits scaled to the range.
+TEST_F(RandomNumbers, SeededGeneratorIsSplitMix64ScaledByItsTopBits)
+{
+    TSeededRandom reference(0);
+    EXPECT_EQ(reference.Next64(), 0xE220A8397B1DCDAFull);
+    TSeededRandom scaled(0);
+    EXPECT_EQ(scaled.Next(10), 8) << "0xE220A839 * 10 >> 32";
+    TSeededRandom a(42), b(42);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(a.Next(768), b.Next(768));
+    EXPECT_EQ(a.Next(0), 0);
+}
+
 TEST_F(RandomNumbers, ScriptedSourceAnswersInOrderAndIsCheckedAgainstTheRange)
 {
     std::vector<int> asked;

@@ -1,0 +1,217 @@
+// The lice and the hit flashes on a plain field: which picture, what size, where,
+// and who destroys them.
+#include <string>
+#include <vector>
+
+#include "rules_fixture.h"
+
+namespace {
+
+struct PictureCase {
+    bool good;
+    int dx, dy;
+    TColor expected;
+};
+
+TEST_F(RulesTest, LouseChoosesItsPictureByTheSignOfDXAlone)
+{
+    SetPictures(20, 10, 30, 16);  // the two kinds differ in size
+    const std::vector<PictureCase> cases = {
+        {true, 1, 0, GoodColor},           {true, 0, 0, GoodMirroredColor},
+        {true, -1, 0, GoodMirroredColor},  {true, 1, -2, GoodColor},
+        {true, -1, 2, GoodMirroredColor},  {false, 1, 0, BadColor},
+        {false, 0, 0, BadMirroredColor},   {false, -1, 0, BadMirroredColor},
+        {false, 1, 2, BadColor},           {false, -1, -2, BadMirroredColor},
+    };
+    for (const PictureCase& c : cases) {
+        ClearField();
+        std::unique_ptr<TUtvar> louse;
+        if (c.good)
+            louse = std::make_unique<TDobry>(50, 60, c.dx, c.dy, 1.0);
+        else
+            louse = std::make_unique<TZly>(50, 60, c.dx, c.dy, 1.0);
+        EXPECT_EQ(BoxOf(*field, c.expected), PaintedBox{}) << "the constructor paints nothing";
+        louse->Draw();
+        const PaintedBox size = c.good ? PaintedBox{50, 60, 20, 10} : PaintedBox{50, 60, 30, 16};
+        EXPECT_EQ(BoxOf(*field, c.expected), size) << "good " << c.good << " DX " << c.dx << " DY " << c.dy;
+        EXPECT_EQ(louse->Good, c.good);
+        EXPECT_EQ(louse->Canvas, field->Canvas());
+    }
+}
+
+struct SizeCase {
+    int width, height;
+    double scale;
+    int paintedWidth, paintedHeight;
+};
+
+// Halves go to the even neighbour, for widths and heights alike.
+TEST_F(RulesTest, PaintedSizeIsThePictureTimesScaleRoundedHalfToEven)
+{
+    const std::vector<SizeCase> cases = {
+        {25, 27, 1.0 / 2, 12, 14}, {27, 25, 1.0 / 2, 14, 12}, {31, 32, 1.0 / 3, 10, 11},
+        {32, 31, 1.0 / 3, 11, 10}, {25, 31, 1.0, 25, 31},     {45, 30, 1.0 / 2, 22, 15},
+    };
+    for (const SizeCase& c : cases) {
+        for (bool good : {true, false}) {
+            ClearField();
+            // The other kind's picture has another size, so a mix-up shows.
+            if (good)
+                SetPictures(c.width, c.height, c.width + 7, c.height + 5);
+            else
+                SetPictures(c.width + 7, c.height + 5, c.width, c.height);
+            std::unique_ptr<TUtvar> louse;
+            if (good)
+                louse = std::make_unique<TDobry>(100, 100, 3, 0, c.scale);
+            else
+                louse = std::make_unique<TZly>(100, 100, 3, 0, c.scale);
+            louse->Draw();
+            EXPECT_EQ(BoxOf(*field, good ? GoodColor : BadColor),
+                      (PaintedBox{100, 100, c.paintedWidth, c.paintedHeight}))
+                << c.width << " x " << c.height << " at " << c.scale << (good ? " wood" : " arctic");
+        }
+    }
+}
+
+TEST_F(RulesTest, LouseBeyondTheLeftEdgeShowsTheRightPartOfItsPicture)
+{
+    // Three vertical bands, so the columns shown tell which part of the picture they are.
+    const TColor bands[3] = {MakeColor(1, 0, 0), MakeColor(2, 0, 0), MakeColor(3, 0, 0)};
+    game.PicGood = std::make_unique<TBitmap>(30, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 30; ++x) game.PicGood->SetPixel(x, y, bands[x / 10]);
+    game.GoodWidth = 30;
+    game.GoodHeight = 10;
+    TDobry louse(-10, 5, 4, 0, 1.0);
+    louse.Draw();
+    EXPECT_EQ(BoxOf(*field, bands[0]), PaintedBox{});
+    EXPECT_EQ(BoxOf(*field, bands[1]), (PaintedBox{0, 5, 10, 10}));
+    EXPECT_EQ(BoxOf(*field, bands[2]), (PaintedBox{10, 5, 10, 10}));
+    EXPECT_EQ(field->Pixel(20, 5), FieldColor);
+}
+
+TEST_F(RulesTest, MoveStepsThenPaintsAtTheNewPlace)
+{
+    TDobry louse(100, 200, -7, 2, 1.0);
+    louse.Move();
+    EXPECT_EQ(louse.X, 93);
+    EXPECT_EQ(louse.Y, 202);
+    EXPECT_EQ(BoxOf(*field, GoodMirroredColor), (PaintedBox{93, 202, 45, 30}));
+    EXPECT_EQ(BoxOf(*field, GoodColor), PaintedBox{});
+    // The base louse neither moves nor paints.
+    struct Plain : TUtvar {
+        Plain() { X = 5, DX = 3; }
+    } plain;
+    plain.Move();
+    EXPECT_EQ(plain.X, 5);
+}
+
+// A louse that counts its own destruction, tagged so the list can be read.
+struct Tagged : TDobry {
+    Tagged(char tag, std::vector<char>& destroyed) : TDobry(0, 0, 1, 0, 1.0), tag(tag), destroyed(destroyed) {}
+    ~Tagged() override { destroyed.push_back(tag); }
+    char tag;
+    std::vector<char>& destroyed;
+};
+
+std::string Tags(const TGameState& game)
+{
+    std::string tags;
+    for (const auto& louse : game.Shapes) tags += static_cast<const Tagged&>(*louse).tag;
+    return tags;
+}
+
+TEST_F(RulesTest, RemoveShapePutsTheLastLouseInThePlaceOfTheRemovedOne)
+{
+    const struct {
+        std::string before;
+        std::size_t i;
+        std::string after;
+    } cases[] = {{"ABC", 0, "CB"}, {"ABC", 1, "AC"}, {"ABC", 2, "AB"}, {"A", 0, ""}};
+    for (const auto& c : cases) {
+        std::vector<char> destroyed;
+        for (char tag : c.before) game.Shapes.push_back(std::make_unique<Tagged>(tag, destroyed));
+        game.RemoveShape(c.i);
+        EXPECT_EQ(Tags(game), c.after) << c.before << " without " << c.i;
+        EXPECT_EQ(destroyed, std::vector<char>{c.before[c.i]});
+        game.Shapes.clear();
+    }
+}
+
+#ifdef NDEBUG
+TEST_F(RulesTest, RemoveShapeOutsideTheListChangesNothingInReleaseBuilds)
+{
+    std::vector<char> destroyed;
+    game.Shapes.push_back(std::make_unique<Tagged>('A', destroyed));
+    game.RemoveShape(1);
+    EXPECT_EQ(Tags(game), "A");
+    EXPECT_TRUE(destroyed.empty());
+    game.Shapes.clear();
+}
+#else
+TEST_F(RulesTest, RemoveShapeOutsideTheListIsCaughtInDebugBuilds)
+{
+    EXPECT_DEATH(game.RemoveShape(0), "RemoveShape outside the list");
+}
+#endif
+
+struct FlashFrame {
+    int frame;
+    PaintedBox box;
+};
+
+TEST_F(RulesTest, FlashGrowsOverThreeFramesThenPaintsNothing)
+{
+    TTrafil flash(100, 50, 25, 15);  // centred at (112, 57): halves dropped
+    EXPECT_EQ(flash.X, 112);
+    EXPECT_EQ(flash.Y, 57);
+    EXPECT_EQ(BoxOf(*field, BoomColor), PaintedBox{}) << "the constructor paints nothing";
+    const FlashFrame frames[] = {
+        {1, {112 - 25, 57 - 12, 50, 25}},
+        {2, {112 - 50, 57 - 24, 100, 50}},
+        {3, {112 - 75, 57 - 36, 150, 75}},
+    };
+    for (const FlashFrame& f : frames) {
+        ClearField();
+        EXPECT_EQ(flash.Frame, f.frame);
+        flash.Draw();
+        EXPECT_EQ(BoxOf(*field, BoomColor), f.box) << "frame " << f.frame;
+    }
+    for (int i = 0; i < 5; ++i) {
+        ClearField();
+        flash.Draw();
+        EXPECT_EQ(flash.Frame, 4);
+        EXPECT_EQ(BoxOf(*field, BoomColor), PaintedBox{});
+    }
+    const TTrafil empty(10, 10, 0, 0);
+    EXPECT_EQ(empty.X, 10);
+    EXPECT_EQ(empty.Y, 10);
+}
+
+TEST_F(RulesTest, FlashAtTheEdgeIsClippedNotMovedInward)
+{
+    TTrafil flash(-5, -4, 10, 8);  // centre (0, 0)
+    flash.Draw();
+    EXPECT_EQ(BoxOf(*field, BoomColor), (PaintedBox{0, 0, 25, 13}));
+}
+
+TEST_F(RulesTest, ClearDestroysTheLiceThenTheFlashesOnce)
+{
+    std::vector<char> destroyed;
+    struct CountedFlash : TTrafil {
+        CountedFlash(std::vector<char>& d) : TTrafil(0, 0, 0, 0), d(d) {}
+        ~CountedFlash() { d.push_back('f'); }
+        std::vector<char>& d;
+    };
+    game.Shapes.push_back(std::make_unique<Tagged>('A', destroyed));
+    game.Shapes.push_back(std::make_unique<Tagged>('B', destroyed));
+    game.Hits.push_back(std::make_unique<CountedFlash>(destroyed));
+    game.Score = 77;
+    game.Clear();
+    EXPECT_EQ(destroyed, (std::vector<char>{'A', 'B', 'f'}));
+    EXPECT_TRUE(game.Shapes.empty());
+    EXPECT_TRUE(game.Hits.empty());
+    EXPECT_EQ(game.Score, 77);
+}
+
+}  // namespace

@@ -17,11 +17,10 @@ TEST_F(RulesTest, LouseChoosesItsPictureByTheSignOfDXAlone)
 {
     SetPictures(20, 10, 30, 16);  // the two kinds differ in size
     const std::vector<PictureCase> cases = {
-        {true, 1, 0, GoodColor},           {true, 0, 0, GoodMirroredColor},
-        {true, -1, 0, GoodMirroredColor},  {true, 1, -2, GoodColor},
-        {true, -1, 2, GoodMirroredColor},  {false, 1, 0, BadColor},
-        {false, 0, 0, BadMirroredColor},   {false, -1, 0, BadMirroredColor},
-        {false, 1, 2, BadColor},           {false, -1, -2, BadMirroredColor},
+        {true, 1, 0, GoodColor},           {true, 0, 0, GoodMirroredColor},  {true, -1, 0, GoodMirroredColor},
+        {true, 1, -2, GoodColor},          {true, -1, 2, GoodMirroredColor}, {false, 1, 0, BadColor},
+        {false, 0, 0, BadMirroredColor},   {false, -1, 0, BadMirroredColor}, {false, 1, 2, BadColor},
+        {false, -1, -2, BadMirroredColor},
     };
     for (const PictureCase& c : cases) {
         ClearField();
@@ -108,7 +107,9 @@ TEST_F(RulesTest, MoveStepsThenPaintsAtTheNewPlace)
 
 // A louse that counts its own destruction, tagged so the list can be read.
 struct Tagged : TDobry {
-    Tagged(char tag, std::vector<char>& destroyed) : TDobry(0, 0, 1, 0, 1.0), tag(tag), destroyed(destroyed) {}
+    Tagged(char tag, std::vector<char>& destroyed) : TDobry(0, 0, 1, 0, 1.0), tag(tag), destroyed(destroyed)
+    {
+    }
     ~Tagged() override { destroyed.push_back(tag); }
     char tag;
     std::vector<char>& destroyed;

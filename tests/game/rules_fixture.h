@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 #include "hra.h"
+#include "random.h"
 
 constexpr TColor FieldColor = MakeColor(7, 7, 7);
 constexpr TColor GoodColor = MakeColor(200, 100, 0);
@@ -83,4 +86,26 @@ protected:
 
     TGameState game;
     std::unique_ptr<TBitmap> field;
+};
+
+// Random(n) answers from the list in order, and the questions are kept.
+class ScriptedRandom {
+public:
+    explicit ScriptedRandom(std::vector<int> answers) : answers_(std::move(answers))
+    {
+        SetRandomSource([this](int n) {
+            asked.push_back(n);
+            if (next_ >= answers_.size()) throw std::out_of_range("the random script ran out");
+            return answers_[next_++];
+        });
+    }
+    ~ScriptedRandom() { SetRandomSource({}); }
+    ScriptedRandom(const ScriptedRandom&) = delete;
+    ScriptedRandom& operator=(const ScriptedRandom&) = delete;
+    bool Finished() const { return next_ == answers_.size(); }
+    std::vector<int> asked;
+
+private:
+    std::vector<int> answers_;
+    std::size_t next_ = 0;
 };

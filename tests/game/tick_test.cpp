@@ -1,0 +1,226 @@
+// The game tick: the countdown and its spawns through the real window, and the
+// removal walk and the spawned lice on a plain field.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game_fixture.h"
+#include "random.h"
+#include "rules_fixture.h"
+#include "texts.h"
+
+namespace {
+
+// A louse that stays where it is put and says which it is.
+struct Still : TDobry {
+    Still(char tag, int x, int y) : TDobry(x, y, 0, 0, 1.0), tag(tag) {}
+    char tag;
+};
+
+std::string Tags(const TGameState& game)
+{
+    std::string tags;
+    for (const auto& louse : game.Shapes) tags += static_cast<const Still&>(*louse).tag;
+    return tags;
+}
+
+TEST_F(RulesTest, LiceAreRemovedOnlyOnePixelPastEachBound)
+{
+    const int W = field->Width(), H = field->Height();
+    const struct {
+        int x, y;
+        bool stays;
+    } cases[] = {
+        {-200, 50, true},   {-201, 50, false},        {W + 100, 50, true}, {W + 101, 50, false},
+        {50, -100, true},   {50, -101, false},        {50, H + 100, true}, {50, H + 101, false},
+        {-200, -100, true}, {W + 100, H + 100, true},
+    };
+    for (const auto& c : cases) {
+        game.Shapes.push_back(std::make_unique<Still>('A', c.x, c.y));
+        game.RemoveShapesOffField();
+        EXPECT_EQ(game.Shapes.size(), c.stays ? 1u : 0u) << "(" << c.x << ", " << c.y << ")";
+        game.Shapes.clear();
+    }
+}
+
+TEST_F(RulesTest, TheRemovalWalkGoesOnPastTheLouseMovedIntoThePlace)
+{
+    const struct {
+        std::string before;  // lower case: outside the field
+        std::string afterFirst, afterSecond;
+    } cases[] = {{"aBc", "cB", "B"}, {"ab", "b", ""}, {"AbC", "AC", "AC"}};
+    for (const auto& c : cases) {
+        for (char tag : c.before) {
+            const bool out = std::islower(static_cast<unsigned char>(tag));
+            game.Shapes.push_back(std::make_unique<Still>(tag, out ? -500 : 10, 10));
+        }
+        game.RemoveShapesOffField();
+        EXPECT_EQ(Tags(game), c.afterFirst) << c.before;
+        game.RemoveShapesOffField();
+        EXPECT_EQ(Tags(game), c.afterSecond) << c.before << ", next tick";
+        game.Shapes.clear();
+    }
+}
+
+struct SpawnCase {
+    const char* name;
+    std::vector<int> numbers;  // g, b, then r, c, d, e, f for each louse
+    struct Louse {
+        bool good;
+        int x, y, dx, dy;
+        double scale;
+    };
+    std::vector<Louse> lice;
+};
+
+// The field is 400 x 300 and both louse pictures are 45 x 30.
+TEST_F(RulesTest, SpawnedLiceFollowTheirNumbers)
+{
+    const std::vector<SpawnCase> cases = {
+        {"nothing", {0, 0}, {}},
+        {"one wood louse from the left at half size", {1, 0, 0, 0, 0, 1, 1}, {{true, -23, 30, 5, 2, 0.5}}},
+        {"fastest wood louse from the right, lowest and steepest",
+         {1, 0, 299, 4, 9, 0, 0},
+         {{true, 401, 229, -14, -2, 1.0}}},
+        {"wood lice come before arctic ones; arctic speeds reach 9",
+         {1, 2, 150, 2, 3, 2, 1, 10, 1, 4, 0, 0, 11, 3, 0, 1, 1},
+         {{true, -16, 130, 8, 0, 1.0 / 3}, {false, 401, 36, -9, 1, 1.0}, {false, -23, 37, 5, -1, 0.5}}},
+    };
+    for (const SpawnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.Shapes.push_back(std::make_unique<Still>('A', 10, 10));
+        {
+            ScriptedRandom script(c.numbers);
+            game.SpawnLice();
+            EXPECT_TRUE(script.Finished());
+            std::vector<int> asked = {3, 3};
+            for (const auto& l : c.lice) asked.insert(asked.end(), {300, 5, l.good ? 10 : 5, 3, 2});
+            EXPECT_EQ(script.asked, asked);
+        }
+        ASSERT_EQ(game.Shapes.size(), 1 + c.lice.size());
+        EXPECT_EQ(static_cast<const Still&>(*game.Shapes[0]).tag, 'A') << "new lice come after those present";
+        for (std::size_t k = 0; k < c.lice.size(); ++k) {
+            const TUtvar& louse = *game.Shapes[1 + k];
+            const auto& want = c.lice[k];
+            EXPECT_EQ(louse.Good, want.good) << k;
+            EXPECT_EQ(louse.X, want.x) << k;
+            EXPECT_EQ(louse.Y, want.y) << k;
+            EXPECT_EQ(louse.DX, want.dx) << k;
+            EXPECT_EQ(louse.DY, want.dy) << k;
+            EXPECT_EQ(louse.Scale, want.scale) << k;
+        }
+        EXPECT_EQ(BoxOf(*field, GoodColor), PaintedBox{}) << "spawning paints nothing";
+        game.Shapes.clear();
+    }
+}
+
+TEST_F(RulesTest, AnArcticLouseEntersLeftByItsOwnWidth)
+{
+    SetPictures(45, 30, 61, 30);
+    ScriptedRandom script({0, 1, 0, 0, 0, 0, 1});
+    game.SpawnLice();
+    ASSERT_EQ(game.Shapes.size(), 1u);
+    EXPECT_EQ(game.Shapes[0]->X, -62);
+}
+
+TEST_F(RulesTest, ALouseTooWideToEnterIsDrawnOnceAndRemovedInThatTick)
+{
+    SetPictures(215, 30, 45, 30);
+    {
+        ScriptedRandom script({1, 0, 0, 2, 0, 0, 1});  // speed 5, scale 1, from the left
+        game.SpawnLice();
+    }
+    ASSERT_EQ(game.Shapes[0]->X, -216);
+    game.MoveShapes();
+    EXPECT_EQ(BoxOf(*field, GoodColor), (PaintedBox{0, 30, 4, 30})) << "drawn at -211";
+    game.RemoveShapesOffField();
+    EXPECT_TRUE(game.Shapes.empty());
+}
+
+// --- through the real window
+
+class TickTest : public GameTest {
+protected:
+    void TearDown() override
+    {
+        SetRandomSource({});
+        GameTest::TearDown();
+    }
+};
+
+TEST_F(TickTest, AFullGameCountsDownSpawnsEveryTwoSecondsAndEnds)
+{
+    Open(640, 480);
+    int tick = 0;
+    std::set<int> spawnTicks;
+    TSeededRandom numbers(7);
+    SetRandomSource([&](int n) {
+        spawnTicks.insert(tick);
+        return numbers.Next(n);
+    });
+    StartGame();
+    TGameState& game = Form1->Game;
+    std::vector<TUtvar*> spawnedAt11;
+    while (game.Playing) {
+        const std::size_t before = game.Shapes.size();
+        ++tick;
+        session->Advance(100);
+        if (tick == 1) {
+            EXPECT_EQ(Form1->Label3->Caption(), "119");
+            EXPECT_EQ(game.SecondsLeft, 119);
+            EXPECT_FALSE(game.SpawnToggle);
+            ASSERT_NE(Form1->Image1->Picture(), nullptr) << "the first tick paints the field";
+        }
+        if (tick == 11) {
+            for (std::size_t i = before; i < game.Shapes.size(); ++i)
+                spawnedAt11.push_back(game.Shapes[i].get());
+            ASSERT_FALSE(spawnedAt11.empty()) << "seed 7 spawns lice at the first chance";
+            for (TUtvar* louse : spawnedAt11)
+                EXPECT_TRUE(louse->X == 641 || louse->X < 0) << "not yet moved: " << louse->X;
+        }
+        if (tick == 12)
+            for (TUtvar* louse : spawnedAt11)
+                EXPECT_TRUE(louse->X == 641 + louse->DX || (louse->X < louse->DX && louse->DX > 0))
+                    << "moved once: " << louse->X;
+        if (tick == 1190) {
+            EXPECT_EQ(Form1->Label3->Caption(), "1");
+            EXPECT_FALSE(game.Shapes.empty());
+        }
+        ASSERT_LE(tick, 1191);
+    }
+    EXPECT_EQ(tick, 1191);
+    std::set<int> expected;
+    for (int t = 11; t <= 1171; t += 20) expected.insert(t);
+    EXPECT_EQ(spawnTicks, expected);
+    EXPECT_EQ(spawnTicks.size(), 59u);
+    EXPECT_EQ(Form1->Label3->Caption(), "0");
+    EXPECT_EQ(session->Messages(), std::vector<std::string>{"Vaše skóre: 0"});
+    EXPECT_TRUE(game.Shapes.empty());
+    EXPECT_TRUE(game.Hits.empty());
+    EXPECT_FALSE(Form1->Timer1->Enabled);
+    EXPECT_TRUE(Form1->BitBtn1->Visible);
+    EXPECT_EQ(session->Cursor(), crHandPoint);
+}
+
+TEST_F(TickTest, ATickWithoutAGameChangesNothing)
+{
+    Open(640, 480);
+    StartGame();
+    session->Advance(1500);
+    TGameState& game = Form1->Game;
+    session->Key(27);  // back to the menu
+    ASSERT_FALSE(game.Playing);
+    const TBitmap field = *Form1->Image1->Picture();
+    const int phase = game.TickPhase;
+    const int seconds = game.SecondsLeft;
+    const bool toggle = game.SpawnToggle;
+    SetRandomSource([](int) -> int { throw std::logic_error("no spawn without a game"); });
+    Form1->Timer1Timer(Form1->Timer1);
+    EXPECT_EQ(game.TickPhase, phase);
+    EXPECT_EQ(game.SecondsLeft, seconds);
+    EXPECT_EQ(game.SpawnToggle, toggle);
+    EXPECT_EQ(Form1->Label3->Caption(), std::to_string(seconds));
+    EXPECT_TRUE(SameFrame(field, *Form1->Image1->Picture()));
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+// Shooting and reloading: the hit test and the walk over the lice on a plain
+// field, then the cartridges, the reloads and the early end through the window.
+#include <string>
+#include <vector>
+
+#include "game_fixture.h"
+#include "rules_fixture.h"
+#include "texts.h"
+
+namespace {
+
+struct HitCase {
+    const char* name;
+    bool good;
+    double scale;
+    int x, y;
+    bool hit;
+};
+
+// A louse at (100, 50); the wood louse's picture is 45 x 30, the arctic one's as given.
+void ExpectHits(RulesTest& test, TGameState& game, const std::vector<HitCase>& cases)
+{
+    for (const HitCase& c : cases) {
+        std::unique_ptr<TUtvar> louse;
+        if (c.good)
+            louse = std::make_unique<TDobry>(100, 50, 5, 0, c.scale);
+        else
+            louse = std::make_unique<TZly>(100, 50, 5, 0, c.scale);
+        EXPECT_EQ(game.Under(*louse, c.x, c.y), c.hit) << c.name << " at (" << c.x << ", " << c.y << ")";
+    }
+    (void)test;
+}
+
+TEST_F(RulesTest, APressHitsStrictlyInsideTheWoodLouseBox)
+{
+    ExpectHits(*this, game,
+               {
+                   {"left column", true, 1, 100, 60, false},
+                   {"next column", true, 1, 101, 60, true},
+                   {"top row", true, 1, 120, 50, false},
+                   {"next row", true, 1, 120, 51, true},
+                   {"right limit, whole width 45", true, 1, 145, 60, false},
+                   {"last column, whole width", true, 1, 144, 60, true},
+                   {"bottom limit, whole height 30", true, 1, 120, 80, false},
+                   {"last row, whole height", true, 1, 120, 79, true},
+                   {"last column of width 22.5", true, 0.5, 122, 55, true},
+                   {"past width 22.5", true, 0.5, 123, 55, false},
+                   {"last row of height 15", true, 0.5, 110, 64, true},
+                   {"bottom limit of height 15", true, 0.5, 110, 65, false},
+               });
+    SetPictures(31, 31, 31, 31);
+    ExpectHits(*this, game,
+               {
+                   {"last column of width 10.33", true, 1.0 / 3, 110, 55, true},
+                   {"past width 10.33", true, 1.0 / 3, 111, 55, false},
+                   {"last row of height 10.33", true, 1.0 / 3, 105, 60, true},
+                   {"past height 10.33", true, 1.0 / 3, 105, 61, false},
+               });
+}
+
+TEST_F(RulesTest, AnArcticLouseIsHitInTheWoodLouseBox)
+{
+    SetPictures(45, 30, 90, 60);
+    ExpectHits(*this, game,
+               {
+                   {"larger: its right part misses", false, 1, 150, 60, false},
+                   {"larger: its lower part misses", false, 1, 120, 90, false},
+                   {"larger: inside the wood box", false, 1, 144, 79, true},
+               });
+    SetPictures(45, 30, 20, 10);
+    ExpectHits(*this, game, {{"smaller: beside it still hits", false, 1, 140, 75, true}});
+}
+
+// A louse under the press at (200, 100) or not, tagged to read the list.
+struct Target : TDobry {
+    Target(char tag, bool under, double scale = 1.0)
+        : TDobry(under ? 190 : 10, under ? 90 : 10, 3, 0, scale), tag(tag)
+    {
+    }
+    char tag;
+};
+
+std::string Tags(const TGameState& game)
+{
+    std::string tags;
+    for (const auto& louse : game.Shapes) tags += static_cast<const Target&>(*louse).tag;
+    return tags;
+}
+
+TEST_F(RulesTest, OneShotHitsEveryLouseUnderItButTheOneMovedIntoAVisitedPlace)
+{
+    const struct {
+        const char* name;
+        std::string lice;  // upper case: under the press
+        std::string scored, left;
+    } cases[] = {
+        {"i < j, j not last: both", "ABc", "AB", "c"},
+        {"i and the last index: the last survives", "AcB", "A", "Bc"},
+        {"none", "abc", "", "abc"},
+        {"all three", "ABC", "AB", "C"},
+    };
+    for (const auto& c : cases) {
+        for (char tag : c.lice) game.Shapes.push_back(std::make_unique<Target>(tag, std::isupper(tag)));
+        std::string scored;
+        game.Shoot(200, 100, [&](const TUtvar& louse) {
+            // The flash comes first, the louse is removed after it is scored.
+            EXPECT_EQ(game.Hits.size(), scored.size() + 1);
+            EXPECT_EQ(game.Shapes.size() + scored.size(), c.lice.size());
+            scored += static_cast<const Target&>(louse).tag;
+        });
+        EXPECT_EQ(scored, c.scored) << c.name;
+        EXPECT_EQ(Tags(game), c.left) << c.name;
+        EXPECT_EQ(game.Hits.size(), c.scored.size()) << c.name;
+        game.Clear();
+    }
+}
+
+TEST_F(RulesTest, TheFlashIsCentredOnTheWoodLouseBoxAtTheLouseScale)
+{
+    game.Shapes.push_back(std::make_unique<Target>('A', true, 0.5));  // at (190, 90), 22.5 x 15
+    game.Shoot(200, 100, [](const TUtvar&) {});
+    ASSERT_EQ(game.Hits.size(), 1u);
+    EXPECT_EQ(game.Hits[0]->X, 190 + 22 / 2);
+    EXPECT_EQ(game.Hits[0]->Y, 90 + 15 / 2);
+    EXPECT_EQ(game.Hits[0]->Frame, 1);
+}
+
+// --- through the real window
+
+class ShootingTest : public GameTest {
+protected:
+    // A game one tick old, with the field painted and no louse on it.
+    void Play()
+    {
+        Open();
+        SetRandomSource([](int) { return 0; });  // spawns bring no lice
+        StartGame();
+        session->Advance(100);
+    }
+    void TearDown() override
+    {
+        SetRandomSource({});
+        GameTest::TearDown();
+    }
+    // A wood louse of full size at (x, y), standing still.
+    TUtvar& Louse(int x, int y, bool good = true)
+    {
+        if (good)
+            Form1->Game.Shapes.push_back(std::make_unique<TDobry>(x, y, 0, 0, 1.0));
+        else
+            Form1->Game.Shapes.push_back(std::make_unique<TZly>(x, y, 0, 0, 1.0));
+        return *Form1->Game.Shapes.back();
+    }
+    int Cartridges() const
+    {
+        // Counted on the strip: each cartridge's top-left corner is at (strip width - 200 - 50a, 15).
+        int n = 0;
+        const TBitmap& strip = *Form1->Image2->Picture();
+        for (int a = 0; a < 6; ++a) {
+            const int x = strip.Width() - 200 - 50 * a + 10;
+            if (strip.Pixel(x, 40) !=
+                Form1->Game.PicPanel->Pixel(x * Form1->Game.PicPanel->Width() / strip.Width(), 40))
+                ++n;
+        }
+        return n;
+    }
+    TGameState& game() { return Form1->Game; }
+};
+
+TEST_F(ShootingTest, CartridgesGoOnlyOnShotsAtAFieldWithLice)
+{
+    Play();
+    session->Click(300, 300);
+    EXPECT_EQ(game().Ammo, 6) << "no louse: nothing spent";
+    Louse(500, 300);
+    session->Click(100, 300);
+    EXPECT_EQ(game().Ammo, 5) << "a miss spends one";
+    EXPECT_EQ(Cartridges(), 5);
+    EXPECT_EQ(game().Shapes.size(), 1u);
+    session->Click(300, 300, mbRight);
+    session->Click(300, 300, mbMiddle);
+    EXPECT_EQ(game().Ammo, 5) << "right and middle presses with cartridges do nothing";
+    EXPECT_EQ(game().Score, 0);
+    session->DoubleClick(100, 300);
+    EXPECT_EQ(game().Ammo, 3) << "a double click is two shots";
+    for (int i = 0; i < 5; ++i) session->Click(100, 300);
+    EXPECT_EQ(game().Ammo, 0);
+    EXPECT_EQ(Cartridges(), 0);
+    EXPECT_EQ(game().Score, 0);
+    session->Click(520, 320);
+    EXPECT_EQ(game().Shapes.size(), 1u) << "an empty magazine hits nothing";
+}
+
+TEST_F(ShootingTest, AHitScoresFlashesAndRemovesTheLouseButLeavesTheFieldToTheTick)
+{
+    Play();
+    Louse(500, 300, false);  // arctic: -15 at full size
+    Louse(300, 300);
+    const TBitmap before = *Form1->Image1->Picture();
+    session->Click(320, 320);
+    EXPECT_EQ(game().Score, 15);
+    EXPECT_EQ(Form1->Label1->Caption(), "15");
+    EXPECT_EQ(Form1->Label2->Caption(), "Skóre: 15");
+    ASSERT_EQ(game().Hits.size(), 1u);
+    EXPECT_EQ(game().Hits[0]->X, 300 + game().GoodWidth / 2);
+    ASSERT_EQ(game().Shapes.size(), 1u);
+    EXPECT_FALSE(game().Shapes[0]->Good);
+    EXPECT_TRUE(SameFrame(before, *Form1->Image1->Picture())) << "the press paints nothing on the field";
+    session->Click(520, 320);
+    EXPECT_EQ(game().Score, 0);
+    EXPECT_EQ(Form1->Label1->Caption(), "-15");
+    session->Advance(100);
+    EXPECT_FALSE(SameFrame(before, *Form1->Image1->Picture())) << "the next tick shows the flashes";
+}
+
+TEST_F(ShootingTest, PressesOverTheStripOrTheLabelsDoNothing)
+{
+    Play();
+    const int stripTop = Form1->Image2->Top;
+    Louse(400, stripTop - 20);  // reaches under the strip
+    Louse(Form1->Label3->Left - 5, 10);
+    session->Click(420, stripTop + 5);
+    session->Click(Form1->Label3->Left + 3, Form1->Label3->Top + 5);
+    EXPECT_EQ(game().Ammo, 6);
+    EXPECT_EQ(game().Shapes.size(), 2u);
+}
+
+TEST_F(ShootingTest, ReloadsRefillOnlyAnEmptyMagazineAndOnlyTheMouseCosts)
+{
+    Play();
+    Louse(500, 300);
+    session->Key(82);
+    EXPECT_EQ(game().Ammo, 6) << "R with cartridges";
+    for (int i = 0; i < 6; ++i) session->Click(100, 100);
+    Form1->Label1->SetCaption("30");
+    session->Key(82, 3, ssShift);  // held, with Shift: the first refills, the repeats find it full
+    EXPECT_EQ(game().Ammo, 6);
+    EXPECT_EQ(Cartridges(), 6);
+    EXPECT_EQ(game().Score, 0);
+    EXPECT_EQ(Form1->Label1->Caption(), "30") << "a free reload shows no points";
+
+    for (int round = 1; round <= 2; ++round) {
+        for (int i = 0; i < 6; ++i) session->Click(100, 100);
+        session->Click(100, 100, mbRight);
+        EXPECT_EQ(game().Ammo, 6);
+        EXPECT_EQ(game().Score, -60 * round);
+        EXPECT_EQ(Form1->Label1->Caption(), "-60");
+        EXPECT_EQ(Form1->Label2->Caption(), "Skóre: " + std::to_string(-60 * round));
+    }
+    session->Click(100, 100, mbRight);
+    EXPECT_EQ(game().Score, -120) << "a right press with a full magazine";
+
+    session->Key(81);
+    EXPECT_EQ(session->Messages(), std::vector<std::string>{"Hru ste ukončili predčasne.\nVaše skóre: -120"});
+    EXPECT_FALSE(game().Playing);
+    EXPECT_FALSE(Form1->Timer1->Enabled);
+    EXPECT_TRUE(game().Shapes.empty());
+    EXPECT_TRUE(Form1->BitBtn1->Visible);
+}
+
+TEST_F(ShootingTest, EscAndQEndTheGameOnlyWhilePlaying)
+{
+    for (std::uint16_t key : {27, 81}) {
+        Play();
+        session->Advance(2000);
+        const int phase = game().TickPhase;
+        std::vector<bool> timerOnUnderTheBox;
+        session->Answer([&](const headless::Waiting& w) {
+            timerOnUnderTheBox.push_back(Form1->Timer1->Enabled);
+            EXPECT_TRUE(game().Playing) << "the menu comes after the box";
+            session->Key(13);
+            (void)w;
+        });
+        session->Key(key);
+        EXPECT_EQ(timerOnUnderTheBox, std::vector<bool>{false});
+        EXPECT_EQ(session->Messages().back(), std::string(texts::EndedEarly) + "\n" + texts::YourScore + "0");
+        session->Advance(1000);
+        EXPECT_EQ(game().TickPhase, phase) << "no tick after the end";
+        session->AnswerMessages();
+        session->Key(key);
+        session->Key(82);
+        EXPECT_EQ(session->Messages().size(), 1u) << "keys in the menu do nothing";
+        session.reset();
+    }
+}
+
+}  // namespace

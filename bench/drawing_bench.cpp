@@ -1,6 +1,7 @@
 // What a tick costs to draw, against the cheapest thing a frame can cost: one
 // memcpy of it. The background is stretched over the whole field every tick and
-// up to a few dozen lice are drawn on it with their key colour.
+// up to a few dozen lice are drawn on it with their key colour; the whole tick
+// adds the flashes of a long game.
 //
 // Build it in Release and run it by hand; the last lines give the ratios:
 //   build/bench/drawing_bench --benchmark_repetitions=5
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "hra.h"
 
 namespace {
 
@@ -152,6 +154,62 @@ void SpritesSdlBlitScaled(benchmark::State& state)
     }
 }
 
+// A whole tick as a game runs it: the shipped background and lice, 40 lice of
+// both kinds, sizes and directions, and the flashes of a long game, all but three
+// of them finished.
+void GameTick(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    TBitmap field(width, height);
+    TGameState game;
+    game.SetField(field.Canvas(), width, height);
+    const std::string data = LICE_DATA_DIR "/";
+    auto load = [&](const char* name) {
+        auto picture = std::make_unique<TBitmap>();
+        picture->LoadFromFile(data + name);
+        picture->Transparent = true;
+        return picture;
+    };
+    game.PicGood = load("vos_ne.bmp");
+    game.PicBad = load("vos_ok.bmp");
+    game.PicBoom = load("bum.bmp");
+    game.PicGoodMirrored = load("vos_ne.bmp");
+    game.PicBadMirrored = load("vos_ok.bmp");
+    game.GoodWidth = game.PicGood->Width();
+    game.GoodHeight = game.PicGood->Height();
+    game.BadWidth = game.PicBad->Width();
+    game.BadHeight = game.PicBad->Height();
+    game.PicBackground = std::make_unique<TJPEGImage>();
+    game.PicBackground->LoadFromFile(data + "hair.jpg");
+    for (int i = 0; i < kSprites; ++i) {
+        const double scale = 1.0 / (1 + i % 3);
+        const int x = (i * 997) % width - 40;
+        const int y = (i * 613) % height;
+        const int dx = i % 2 ? 5 + i % 10 : -(5 + i % 10);
+        if (i % 4 < 2)
+            game.Shapes.push_back(std::make_unique<TDobry>(x, y, dx, 2 - i % 5, scale));
+        else
+            game.Shapes.push_back(std::make_unique<TZly>(x, y, dx, 2 - i % 5, scale));
+    }
+    for (int i = 0; i < 1003; ++i) {
+        game.Hits.push_back(std::make_unique<TTrafil>((i * 37) % width, (i * 53) % height, 40, 30));
+        if (i < 1000) game.Hits.back()->Frame = 4;
+    }
+    game.PaintBackground();  // the first drawing decodes the background
+    for (auto _ : state) {
+        game.PaintBackground();
+        game.MoveShapes();
+        game.DrawHits();
+        game.RemoveShapesOffField();
+        benchmark::DoNotOptimize(field.ScanLine(0));
+        benchmark::ClobberMemory();
+        // Back to where they were, so that every round draws the same frame.
+        for (auto& louse : game.Shapes) louse->X -= louse->DX, louse->Y -= louse->DY;
+        for (std::size_t i = 1000; i < game.Hits.size(); ++i) game.Hits[i]->Frame = 1 + int(i % 3);
+    }
+}
+
 void FrameSizes(benchmark::internal::Benchmark* b)
 {
     b->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
@@ -161,6 +219,7 @@ BENCHMARK(FrameMemcpy)->Apply(FrameSizes);
 BENCHMARK(BackgroundStretch)->Apply(FrameSizes);
 BENCHMARK(SpritesStretchBlit)->Apply(FrameSizes);
 BENCHMARK(SpritesSdlBlitScaled)->Apply(FrameSizes);
+BENCHMARK(GameTick)->Apply(FrameSizes);
 
 // Keeps the console output and remembers each time, for the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -198,6 +257,7 @@ public:
             const double background = Time(size, "BackgroundStretch");
             const double ours = Time(size, "SpritesStretchBlit");
             const double sdl = Time(size, "SpritesSdlBlitScaled");
+            const double tick = Time(size, "GameTick");
             if (copy <= 0) continue;
             std::printf("%-10s memcpy %9.1f | background stretch %9.1f = %5.2f x memcpy (target <= 1.20)\n",
                         size.c_str(), copy, background, background / copy);
@@ -205,6 +265,8 @@ public:
                 "%-10s 40 sprites: ours %7.1f = %5.3f x memcpy; SDL_BlitScaled %7.1f = %5.3f x memcpy; "
                 "SDL / ours = %5.1f (target >= 5)\n",
                 size.c_str(), ours, ours / copy, sdl, sdl / copy, ours > 0 ? sdl / ours : 0.0);
+            std::printf("%-10s whole tick %9.1f = %5.2f x memcpy (target <= 1.30)\n", size.c_str(), tick,
+                        tick / copy);
         }
     }
 

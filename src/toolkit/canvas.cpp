@@ -306,7 +306,17 @@ void DrawGraphic(TBitmap* dest, std::int64_t left, std::int64_t top, std::int64_
     if (!dest || !graphic || graphic->Empty()) return;
     const TBitmap* pixels = graphic->Pixels();
     if (!pixels) return;
-    if (graphic->Transparent) {
+    TBitmap* cache = graphic->Transparent ? nullptr : graphic->StretchCache();
+    const std::int64_t width = right - left;
+    const std::int64_t height = bottom - top;
+    // Kept only for sizes that fit the destination: a copy is never larger than what it covers.
+    if (cache && width > 0 && height > 0 && width <= dest->Width() && height <= dest->Height()) {
+        if (cache->Width() != width || cache->Height() != height) {
+            cache->SetSize(int(width), int(height));
+            Blit(*cache, 0, 0, width, height, *pixels, nullptr);
+        }
+        Blit(*dest, left, top, right, bottom, *cache, nullptr);
+    } else if (graphic->Transparent) {
         const TColor key = graphic->TransparentColor();
         Blit(*dest, left, top, right, bottom, *pixels, &key);
     } else {

@@ -88,6 +88,10 @@ public:
     // The pixels to draw from; a JPEG decodes itself here the first time.
     // Null for a picture that has nothing to show.
     virtual const TBitmap* Pixels() = 0;
+    // For a picture whose pixels never change once made (a decoded JPEG): where the
+    // canvas keeps the whole picture stretched to the size it was last drawn at,
+    // since the background is drawn at the same size every tick. Null for others.
+    virtual TBitmap* StretchCache() { return nullptr; }
 
     bool Transparent = false;
     TTransparentMode TransparentMode = TTransparentMode::Auto;
@@ -177,10 +181,13 @@ public:
     // Whether the image has been decoded yet (tests look at it).
     bool Decoded() const { return decoded_ != nullptr; }
 
+    TBitmap* StretchCache() override { return &stretched_; }
+
 private:
     int width_ = 0;
     int height_ = 0;
     std::string fileName_;
     std::vector<unsigned char> data_;
     std::unique_ptr<TBitmap> decoded_;
+    TBitmap stretched_;
 };

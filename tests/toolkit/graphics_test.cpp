@@ -711,6 +711,28 @@ TEST_F(JpegFiles, HeaderIsReadAtLoadAndTheImageDecodedAtTheFirstDrawingOnly)
     ExpectNear(field.Pixel(0, 0), clBlue, 8);
 }
 
+// The stretched copy kept for the background must not change a single pixel: at
+// the same size again, at another size, clipped at the edges, and mirrored.
+TEST_F(JpegFiles, DrawingsFromTheKeptStretchedCopyMatchTheDecodedPicture)
+{
+    TJPEGImage hair;
+    hair.LoadFromFile(Write("hair.jpg", MakeJpeg(37, 23)));
+    const TRect rects[] = {Rect(0, 0, 50, 30), Rect(0, 0, 50, 30), Rect(-7, -3, 43, 27), Rect(5, 4, 25, 14),
+                           Rect(45, 0, 5, 30), Rect(0, 0, 80, 30), Rect(-10, 0, 60, 40)};
+    for (const TRect& rect : rects) {
+        TBitmap viaCache(50, 30), direct(50, 30);
+        viaCache.Canvas()->StretchDraw(rect, &hair);
+        const TBitmap decoded = *hair.Pixels();
+        StretchBlit(direct, rect, decoded, nullptr);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 50; ++x)
+                ASSERT_EQ(viaCache.Pixel(x, y), direct.Pixel(x, y))
+                    << "(" << x << ", " << y << ") in " << rect.Left << ", " << rect.Top << ", " << rect.Right
+                    << ", " << rect.Bottom;
+    }
+    EXPECT_EQ(hair.StretchCache()->Width(), 20) << "the last size that fitted";
+}
+
 TEST_F(JpegFiles, GreyJpegDrawsGrey)
 {
     TJPEGImage picture;

@@ -30,6 +30,68 @@ wait_menu() {
     xdotool mousemove 50 50
 }
 
+# Lice and flashes of colours the hair never has, so that a screenshot shows where
+# they are and which way they face: the wood louse green in front of cyan, the
+# arctic one magenta in front of blue (both facing right as loaded, on white, their
+# key), the flash yellow.
+GREEN="0 255 0"
+YELLOW="255 255 0"
+use_marked_pictures() {
+    # Large, so that a louse seen a moment ago is still under the pointer when it clicks.
+    convert -size 450x270 xc:white -fill '#00FF00' -draw 'rectangle 225,10 439,259' \
+        -fill '#00FFFF' -draw 'rectangle 10,10 224,259' BMP3:vos_ne.bmp
+    convert -size 450x270 xc:white -fill '#FF00FF' -draw 'rectangle 225,10 439,259' \
+        -fill '#0000FF' -draw 'rectangle 10,10 224,259' BMP3:vos_ok.bmp
+    convert -size 60x30 xc:white -fill '#FFFF00' -draw 'rectangle 2,2 57,27' BMP3:bum.bmp
+}
+
+# "x y" of the first pixel of a colour in the field of a screenshot, looked at on
+# a grid of 4 pixels (the pure colours survive sampling; the strip is left out).
+where_colour() {
+    convert "$1" -crop 1024x669+0+0 +repage -sample 25% -depth 8 txt:- |
+        awk -F'[,: ]+' -v want="$2" '!found && index($0, want) { found = ($1 * 4 + 2) " " ($2 * 4 + 2) }
+                                     END { print found }'
+}
+
+# How many lice of a marked kind face right and left: a front half seen right of
+# its back half faces right. Prints "right left".
+facing() {
+    convert "$1" -crop 1024x669+0+0 +repage -sample 25% -depth 8 txt:- |
+        awk -F'[,: ]+' -v front="$2" -v back="$3" '
+            index($0, front) { f[$1 "," $2] = 1 } index($0, back) { b[$1 "," $2] = 1 }
+            END {
+                for (k in f) { split(k, p, ","); if ((p[1] - 1) "," p[2] in b) r++; if ((p[1] + 1) "," p[2] in b) l++ }
+                print r + 0, l + 0
+            }'
+}
+
+# The score label on the strip and the seconds at the top right, as pixels.
+score_crop() { convert "$1" -crop 300x60+150+680 +repage -depth 8 rgb:- | md5sum; }
+seconds_crop() { convert "$1" -crop 100x40+924+15 +repage -depth 8 rgb:- | md5sum; }
+
+# Cartridges shown on the strip (each stands at the strip's width - 200 - 50a).
+cartridges() {
+    local n=0 a x
+    screenshot "$E2E_TMP/strip.png"
+    for a in 0 1 2 3 4 5; do
+        x=$((1028 - 200 - 50 * a - 2 + 20))
+        [ "$(pixel_of "$E2E_TMP/strip.png" $x 720)" != "$(pixel_of "$E2E_TMP/strip.png" $((x - 25)) 720)" ] &&
+            n=$((n + 1))
+    done
+    echo $n
+}
+
+start_playing() {
+    start_game
+    wait_menu
+    xdotool mousemove 512 150 click 1
+    # The first tick paints the hair over the field.
+    for i in $(seq 50); do
+        [ "$(pixel 512 300)" != "$BLACK" ] && break
+        sleep 0.1
+    done
+}
+
 # The darkest grey level (0..255) inside a rectangle WxH+X+Y of a screenshot.
 darkest() {
     convert "$1" -crop "$2" +repage -colorspace gray -format "%[fx:int(255*minima)]" info:
@@ -60,7 +122,7 @@ start)
         sleep 0.1
     done
     screenshot "$E2E_TMP/play.png"
-    [ "$(pixel_of "$E2E_TMP/play.png" 512 150)" = "$BLACK" ] || fail "the start button is still shown"
+    [ "$(pixel_of "$E2E_TMP/play.png" 512 120)" != "$PLATE" ] || fail "the start button is still shown"
     [ "$(darkest "$E2E_TMP/play.png" 120x45+150+688)" -lt 40 ] || fail "no dark score text on the strip"
     [ "$(darkest "$E2E_TMP/play.png" 100x30+20+700)" -gt 150 ] || fail "the strip is not light left of the score"
     # Six cartridges stand right of the score, the first at the strip's width - 200.
@@ -117,6 +179,106 @@ missing-help-picture)
     # The box comes before the menu.
     [ "$(pixel_of "$E2E_TMP/box.png" 512 120)" != "$PLATE" ] || fail "the menu showed before the message"
     xdotool mousemove 512 384 key Return
+    wait_menu
+    ;;
+
+tick)
+    use_marked_pictures
+    start_playing
+    screenshot "$E2E_TMP/first.png"
+    [ "$(pixel_of "$E2E_TMP/first.png" 512 300)" != "$BLACK" ] || fail "no hair on the field"
+    # Lice come every two seconds from both sides; within 20 s both kinds have
+    # crossed the field facing each way.
+    seen_wood=" " seen_arctic=" "
+    for i in $(seq 40); do
+        sleep 0.5
+        screenshot "$E2E_TMP/tick.png"
+        read -r right left <<<"$(facing "$E2E_TMP/tick.png" "(0,255,0)" "(0,255,255)")"
+        [ "$right" -gt 0 ] && seen_wood+="R"
+        [ "$left" -gt 0 ] && seen_wood+="L"
+        read -r right left <<<"$(facing "$E2E_TMP/tick.png" "(255,0,255)" "(0,0,255)")"
+        [ "$right" -gt 0 ] && seen_arctic+="R"
+        [ "$left" -gt 0 ] && seen_arctic+="L"
+        [[ $seen_wood == *R* && $seen_wood == *L* && $seen_arctic == *R* && $seen_arctic == *L* ]] && break
+    done
+    echo "wood lice seen facing:$seen_wood; arctic:$seen_arctic"
+    [[ $seen_wood == *R* && $seen_wood == *L* ]] || fail "wood lice did not cross both ways"
+    [[ $seen_arctic == *R* && $seen_arctic == *L* ]] || fail "arctic lice did not cross both ways"
+    # The countdown runs: the seconds shown change from one second to the next.
+    before=$(seconds_crop "$E2E_TMP/tick.png")
+    sleep 1.2
+    screenshot "$E2E_TMP/later.png"
+    [ "$(seconds_crop "$E2E_TMP/later.png")" != "$before" ] || fail "the seconds left did not change"
+    ;;
+
+shoot)
+    use_marked_pictures
+    start_playing
+    sleep 2.5
+    screenshot "$E2E_TMP/s0.png"
+    score_before=$(score_crop "$E2E_TMP/s0.png")
+    # Aim at a louse as a player would: where it was seen a moment ago, a little
+    # inside the top-left corner of its front half, which it moves away from. A fast
+    # louse may still have moved on; then try again with the next cartridge.
+    hit= shots=0
+    for attempt in 1 2 3 4 5; do
+        screenshot "$E2E_TMP/aim.png"
+        target=$(where_colour "$E2E_TMP/aim.png" "(0,255,0)")
+        [ -z "$target" ] && target=$(where_colour "$E2E_TMP/aim.png" "(255,0,255)")
+        [ -z "$target" ] && { sleep 0.5; continue; }
+        read -r x y <<<"$target"
+        x=$((x + 6)) y=$((y + 30))
+        xdotool mousemove "$x" "$y" click 1
+        shots=$((shots + 1))
+        for i in 1 2 3; do
+            screenshot "$E2E_TMP/after.png"
+            [ -n "$(where_colour "$E2E_TMP/after.png" "(255,255,0)")" ] && { hit=$shots; break; }
+        done
+        [ -n "$hit" ] && break
+    done
+    [ -n "$hit" ] || fail "no flash after five shots at lice"
+    echo "hit with shot $hit, at ($x, $y)"
+    sleep 0.3
+    screenshot "$E2E_TMP/scored.png"
+    [ "$(score_crop "$E2E_TMP/scored.png")" != "$score_before" ] || fail "the score did not change"
+    [ "$(cartridges)" = $((6 - hit)) ] || fail "$(cartridges) cartridges after $hit shots"
+    # Spend the magazine on the field, then reload with the right button (-60).
+    for i in $(seq $((6 - hit))); do xdotool mousemove 300 50 click 1; sleep 0.05; done
+    sleep 0.3
+    [ "$(cartridges)" = 0 ] || fail "cartridges left after six shots"
+    score_empty=$(score_crop "$E2E_TMP/strip.png")
+    xdotool mousemove 300 50 click 3
+    sleep 0.3
+    [ "$(cartridges)" = 6 ] || fail "the right button did not reload"
+    [ "$(score_crop "$E2E_TMP/strip.png")" != "$score_empty" ] || fail "the right-button reload cost nothing"
+    # Spend it again and reload with R, which costs nothing.
+    for i in 1 2 3 4 5 6; do xdotool mousemove 300 50 click 1; sleep 0.05; done
+    sleep 0.3
+    [ "$(cartridges)" = 0 ] || fail "cartridges left after six more shots"
+    score_empty=$(score_crop "$E2E_TMP/strip.png")
+    xdotool key r
+    sleep 0.3
+    [ "$(cartridges)" = 6 ] || fail "R did not reload"
+    [ "$(score_crop "$E2E_TMP/strip.png")" = "$score_empty" ] || fail "the R reload changed the score"
+    # Esc ends the game with the score: a box of two lines, then the menu.
+    xdotool key Escape
+    wait_message_box 1024 768
+    # A box of one line is 119 rows high, of two lines 143.
+    [ $((BOX_BOTTOM - BOX_TOP)) -gt 130 ] || fail "the early-end box has room for one line only"
+    xdotool key Return
+    wait_menu
+    ;;
+
+full-game)
+    start_playing
+    started=$SECONDS
+    sleep 110
+    wait_message_box 1024 768
+    elapsed=$((SECONDS - started))
+    echo "the end message came $elapsed s after the start"
+    [ "$elapsed" -ge 115 ] && [ "$elapsed" -le 128 ] || fail "the game ended after $elapsed s, not about 119"
+    [ $((BOX_BOTTOM - BOX_TOP)) -le 130 ] || fail "the end box has more than one line"
+    xdotool key Return
     wait_menu
     ;;
 

@@ -160,7 +160,7 @@ TEST_F(TickTest, AFullGameCountsDownSpawnsEveryTwoSecondsAndEnds)
     });
     StartGame();
     TGameState& game = Form1->Game;
-    std::vector<TUtvar*> spawnedAt11;
+    std::vector<std::pair<TUtvar*, int>> spawnedAt11;  // and where each starts
     while (game.Playing) {
         const std::size_t before = game.Shapes.size();
         ++tick;
@@ -173,15 +173,18 @@ TEST_F(TickTest, AFullGameCountsDownSpawnsEveryTwoSecondsAndEnds)
         }
         if (tick == 11) {
             for (std::size_t i = before; i < game.Shapes.size(); ++i)
-                spawnedAt11.push_back(game.Shapes[i].get());
+                spawnedAt11.push_back({game.Shapes[i].get(), game.Shapes[i]->X});
             ASSERT_FALSE(spawnedAt11.empty()) << "seed 7 spawns lice at the first chance";
-            for (TUtvar* louse : spawnedAt11)
-                EXPECT_TRUE(louse->X == 641 || louse->X < 0) << "not yet moved: " << louse->X;
+            // Not moved yet: wholly left of the field, or one pixel right of it.
+            for (const auto& [louse, start] : spawnedAt11) {
+                const int width = louse->Good ? game.GoodWidth : game.BadWidth;
+                EXPECT_EQ(start, louse->DX > 0 ? -RoundHalfEven(width * louse->Scale) - 1 : 641);
+            }
         }
-        if (tick == 12)
-            for (TUtvar* louse : spawnedAt11)
-                EXPECT_TRUE(louse->X == 641 + louse->DX || (louse->X < louse->DX && louse->DX > 0))
-                    << "moved once: " << louse->X;
+        if (tick == 12) {
+            for (const auto& [louse, start] : spawnedAt11)
+                EXPECT_EQ(louse->X, start + louse->DX) << "moved once";
+        }
         if (tick == 1190) {
             EXPECT_EQ(Form1->Label3->Caption(), "1");
             EXPECT_FALSE(game.Shapes.empty());

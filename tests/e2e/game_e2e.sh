@@ -37,11 +37,15 @@ wait_menu() {
 GREEN="0 255 0"
 YELLOW="255 255 0"
 use_marked_pictures() {
-    # Large, so that a louse seen a moment ago is still under the pointer when it clicks.
-    convert -size 450x270 xc:white -fill '#00FF00' -draw 'rectangle 225,10 439,259' \
-        -fill '#00FFFF' -draw 'rectangle 10,10 224,259' BMP3:vos_ne.bmp
-    convert -size 450x270 xc:white -fill '#FF00FF' -draw 'rectangle 225,10 439,259' \
-        -fill '#0000FF' -draw 'rectangle 10,10 224,259' BMP3:vos_ok.bmp
+    # Large, so that a louse seen a moment ago is still under the pointer when it
+    # clicks; WIDTH x HEIGHT, 450 x 270 unless told.
+    local w=${1:-450} h=${2:-270}
+    local inner="$((w / 2)),$((h / 27)) $((w - w / 45 - 1)),$((h - h / 27 - 1))"
+    local back="$((w / 45)),$((h / 27)) $((w / 2 - 1)),$((h - h / 27 - 1))"
+    convert -size "${w}x${h}" xc:white -fill '#00FF00' -draw "rectangle $inner" \
+        -fill '#00FFFF' -draw "rectangle $back" BMP3:vos_ne.bmp
+    convert -size "${w}x${h}" xc:white -fill '#FF00FF' -draw "rectangle $inner" \
+        -fill '#0000FF' -draw "rectangle $back" BMP3:vos_ok.bmp
     convert -size 60x30 xc:white -fill '#FFFF00' -draw 'rectangle 2,2 57,27' BMP3:bum.bmp
 }
 
@@ -212,15 +216,16 @@ tick)
     ;;
 
 shoot)
-    use_marked_pictures
+    use_marked_pictures 600 360
     start_playing
     sleep 2.5
     screenshot "$E2E_TMP/s0.png"
     score_before=$(score_crop "$E2E_TMP/s0.png")
     # Aim at a louse as a player would: where it was seen a moment ago, a little
     # inside the top-left corner of its front half, which it moves away from. A fast
-    # louse may still have moved on; then try again with the next cartridge.
-    hit= shots=0
+    # louse may still have moved on; then try again with the next cartridge. A hit
+    # changes the score for good; its flash shows for three ticks only.
+    hit= flash= shots=0
     for attempt in 1 2 3 4 5; do
         screenshot "$E2E_TMP/aim.png"
         target=$(where_colour "$E2E_TMP/aim.png" "(0,255,0)")
@@ -230,20 +235,20 @@ shoot)
         x=$((x + 6)) y=$((y + 30))
         xdotool mousemove "$x" "$y" click 1
         shots=$((shots + 1))
-        for i in 1 2 3; do
+        for i in 1 2 3 4 5 6; do
             screenshot "$E2E_TMP/after.png"
-            [ -n "$(where_colour "$E2E_TMP/after.png" "(255,255,0)")" ] && { hit=$shots; break; }
+            [ -n "$(where_colour "$E2E_TMP/after.png" "(255,255,0)")" ] && flash=yes
+            [ "$(score_crop "$E2E_TMP/after.png")" != "$score_before" ] && hit=$shots
+            [ -n "$hit" ] && [ -n "$flash" ] && break
         done
         [ -n "$hit" ] && break
     done
-    [ -n "$hit" ] || fail "no flash after five shots at lice"
+    [ -n "$hit" ] || fail "the score did not change after $shots shots at lice"
+    [ -n "$flash" ] || fail "no flash after the hit"
     echo "hit with shot $hit, at ($x, $y)"
-    sleep 0.3
-    screenshot "$E2E_TMP/scored.png"
-    [ "$(score_crop "$E2E_TMP/scored.png")" != "$score_before" ] || fail "the score did not change"
-    [ "$(cartridges)" = $((6 - hit)) ] || fail "$(cartridges) cartridges after $hit shots"
+    [ "$(cartridges)" = $((6 - shots)) ] || fail "$(cartridges) cartridges after $shots shots"
     # Spend the magazine on the field, then reload with the right button (-60).
-    for i in $(seq $((6 - hit))); do xdotool mousemove 300 50 click 1; sleep 0.05; done
+    for i in $(seq $((6 - shots))); do xdotool mousemove 300 50 click 1; sleep 0.05; done
     sleep 0.3
     [ "$(cartridges)" = 0 ] || fail "cartridges left after six shots"
     score_empty=$(score_crop "$E2E_TMP/strip.png")

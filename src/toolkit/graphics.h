@@ -126,7 +126,8 @@ public:
     // Pixels from one row to the next.
     int Stride() const { return borrowed_ ? stride_ : width_; }
 
-    // Reads a BMP of any depth SDL's reader takes; throws ELoadError.
+    // Reads a BMP of any depth, header and compression; throws ELoadError, also
+    // for a picture too large for the memory budget of one picture.
     void LoadFromFile(const std::string& fileName);
     // The same from bytes in memory; the name only labels the error.
     void LoadFromMemory(const void* data, std::size_t size, const std::string& name);
@@ -175,8 +176,11 @@ public:
     int Height() const override { return height_; }
     const TBitmap* Pixels() override;
 
-    // Throws ELoadError when the file has no readable JPEG header.
+    // Throws ELoadError when the file has no readable JPEG header or would not
+    // decode within the memory budget of one picture.
     void LoadFromFile(const std::string& fileName);
+    // The same from bytes in memory, which are copied; the name only labels the error.
+    void LoadFromMemory(const void* data, std::size_t size, const std::string& name);
 
     // Whether the image has been decoded yet (tests look at it).
     bool Decoded() const { return decoded_ != nullptr; }
@@ -184,6 +188,8 @@ public:
     TBitmap* StretchCache() override { return &stretched_; }
 
 private:
+    void Load(std::vector<unsigned char> bytes, const std::string& name);
+
     int width_ = 0;
     int height_ = 0;
     std::string fileName_;

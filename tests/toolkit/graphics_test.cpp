@@ -429,24 +429,25 @@ const BadFile kBadFiles[] = {
     {"TextFile", [] { return Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'l', 'i', 'c', 'e', '\n'}; }, "not a BMP"},
     {"PngSignature", [] { return Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}; },
      "not a BMP"},
-    {"BillionRows", [] { return WithLE32(Good24(), 22, 1000000000); }, "more than 16384"},
+    {"BillionRows", [] { return WithLE32(Good24(), 22, 1000000000); }, "a picture may have"},
     {"BillionRowsTopDown", [] { return WithLE32(Good24(), 22, std::uint32_t(-1000000000)); },
-     "more than 16384"},
-    {"MostNegativeHeight", [] { return WithLE32(Good24(), 22, 0x80000000u); }, "more than 16384"},
-    {"TooWide", [] { return WithLE32(Good24(), 18, 16385); }, "more than 16384"},
-    // Within the limits but far more pixels than the file holds.
-    {"LargestSizeInATinyFile", [] { return WithLE32(WithLE32(Good24(), 18, 16384), 22, 16384); },
-     "truncated"},
+     "a picture may have"},
+    {"MostNegativeHeight", [] { return WithLE32(Good24(), 22, 0x80000000u); }, "a picture may have"},
+    {"WidestRow", [] { return WithLE32(Good24(), 18, 0x7FFFFFFF); }, "a picture may have"},
+    // Within the budget but far more pixels than the file holds.
+    {"LargeSizeInATinyFile", [] { return WithLE32(WithLE32(Good24(), 18, 6000), 22, 6000); }, "truncated"},
     {"ZeroWidth", [] { return WithLE32(Good24(), 18, 0); }, "no pixels"},
     {"DepthOf7Bits", [] { return WithLE32(Good24(), 28, 7); }, "depth"},
     {"PaletteLargerThanDepth", [] { return WithLE32(MakeBmp(TestGrid(4), 4, false), 46, 1000); }, "palette"},
     {"JpegCompressed", [] { return WithLE32(Good24(), 30, 4); }, "compression"},
-    // A few bytes of runs claiming the largest size: SDL would allocate it all.
-    {"Rle8ClaimingTheLargestSize",
-     [] { return WithLE32(WithLE32(MakeRleBmp(RleGrid(), 8), 18, 16384), 22, 16384); }, "truncated"},
-    {"Rle4ClaimingTheLargestSize",
-     [] { return WithLE32(WithLE32(MakeRleBmp(RleGrid(), 4), 18, 16384), 22, 16384); }, "truncated"},
-    // 255 runs of the longest length cover 255 x 255 pixels; 254 do not.
+    // A few bytes of runs claiming a huge picture: SDL would allocate it all.
+    {"Rle8Claiming16384Squared",
+     [] { return WithLE32(WithLE32(MakeRleBmp(RleGrid(), 8), 18, 16384), 22, 16384); }, "a picture may have"},
+    {"Rle4Claiming16384Squared",
+     [] { return WithLE32(WithLE32(MakeRleBmp(RleGrid(), 4), 18, 16384), 22, 16384); }, "a picture may have"},
+    {"Rle8OfDepth24", [] { return WithLE32(Good24(), 30, 1); }, "compression"},
+    {"BitFieldsOfDepth24", [] { return WithLE32(Good24(), 30, 3); }, "masks"},
+    // SDL reads the runs and stops at the end of the data without an end-of-bitmap code.
     {"Rle8OneRunShortOfItsPixels",
      [] {
          Bytes b = WithLE32(WithLE32(MakeRleBmp(RleGrid(), 8), 18, 255), 22, 255);
@@ -455,7 +456,7 @@ const BadFile kBadFiles[] = {
          for (int i = 0; i < 254; ++i) b.insert(b.end(), {255, 0});
          return b;
      },
-     "truncated"},
+     "SDL cannot read"},
 };
 
 class BmpRefused : public TempDir, public testing::WithParamInterface<BadFile> {};
@@ -621,7 +622,9 @@ TEST(BmpResources, UnknownOrNonPictureResourceIsRefusedWithItsName)
 // ---------------------------------------------------------------------------
 // JPEG
 
-enum class JpegKind { Colour, Grey, Progressive };
+// Colour files are subsampled 2 x 2 in colour, as cameras write them; "Full"
+// keeps every colour sample, which makes a progressive file's buffer twice as large.
+enum class JpegKind { Colour, Grey, Progressive, ProgressiveFull };
 
 // A real JPEG made with libjpeg: left half red, right half blue (or all grey).
 Bytes MakeJpeg(int width, int height, JpegKind kind = JpegKind::Colour)
@@ -640,7 +643,10 @@ Bytes MakeJpeg(int width, int height, JpegKind kind = JpegKind::Colour)
     info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
-    if (kind == JpegKind::Progressive) jpeg_simple_progression(&info);
+    if (kind == JpegKind::ProgressiveFull) {
+        info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
+    }
+    if (kind == JpegKind::Progressive || kind == JpegKind::ProgressiveFull) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<unsigned char> row(std::size_t(width * info.input_components));
     while (info.next_scanline < info.image_height) {
@@ -841,7 +847,7 @@ TEST_F(JpegFiles, FilesWithoutAReadableHeaderAreRefusedWithTheirNames)
         {Write("text.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'}), "header"},
         {Write("bmp.jpg", Good24()), "header"},
         {Write("cut.jpg", Bytes(good.begin(), good.begin() + 100)), "header"},
-        {Write("huge.jpg", huge), "more than 16384"},
+        {Write("huge.jpg", huge), "a picture may have"},
         {PathOf("missing.jpg"), "does not exist"},
     };
     for (const auto& [path, mentions] : files) {
@@ -875,42 +881,46 @@ Bytes WithJpegSize(Bytes jpeg, int width, int height)
 struct JpegSize {
     const char* name;
     int width, height;
-    bool loads;
+    JpegKind kind;
+    const char* refusal;  // null when the picture loads
 };
 
 // Decoding happens in full at the first drawing, so a few hundred bytes
-// claiming a huge picture are refused at load; 4K and 8K pictures are not.
+// claiming a picture too large to decode within the budget are refused at load;
+// 8K pictures are not, nor a progressive one at the pixel cap.
 const JpegSize kJpegSizes[] = {
-    {"LargestSquare", 16384, 16384, false},
-    {"OnePixelRowOverTheCap", 8193, 8192, false},
-    {"WideStripOverTheCap", 16384, 4097, false},
-    {"ExactlyTheCap", 8192, 8192, true},
-    {"WideStripAtTheCap", 16384, 4096, true},
-    {"EightK", 7680, 4320, true},
-    {"FourK", 3840, 2160, true},
+    {"Square16384", 16384, 16384, JpegKind::Colour, "a picture may have"},
+    {"Square8192", 8192, 8192, JpegKind::Colour, "a picture may have"},
+    {"ProgressiveSquare8192", 8192, 8192, JpegKind::Progressive, "a picture may have"},
+    {"OneRowOverTheCap", 7500, 5001, JpegKind::Colour, "a picture may have"},
+    {"ExactlyTheCap", 7500, 5000, JpegKind::Colour, nullptr},
+    {"ProgressiveAtTheCap", 7500, 5000, JpegKind::Progressive, nullptr},
+    {"EightK", 7680, 4320, JpegKind::Colour, nullptr},
+    {"ProgressiveEightK", 7680, 4320, JpegKind::Progressive, nullptr},
+    // Every colour sample of 8K kept as coefficients: 200 MB beside the picture.
+    {"ProgressiveEightKFullColour", 7680, 4320, JpegKind::ProgressiveFull, "to decode"},
+    {"ProgressiveFourKFullColour", 3840, 2160, JpegKind::ProgressiveFull, nullptr},
 };
 
 class JpegSizes : public TempDir, public testing::WithParamInterface<JpegSize> {};
 
-TEST_P(JpegSizes, HugeClaimsAreRefusedAtLoad)
+TEST_P(JpegSizes, ClaimsTooLargeToDecodeAreRefusedAtLoad)
 {
     const JpegSize& size = GetParam();
-    for (const JpegKind kind : {JpegKind::Colour, JpegKind::Progressive}) {
-        const std::string path =
-            Write("claim.jpg", WithJpegSize(MakeJpeg(16, 16, kind), size.width, size.height));
-        TJPEGImage picture;
-        try {
-            picture.LoadFromFile(path);
-            EXPECT_TRUE(size.loads) << "loaded";
-            EXPECT_EQ(picture.Width(), size.width);
-            EXPECT_EQ(picture.Height(), size.height);
-            EXPECT_FALSE(picture.Decoded());
-        } catch (const ELoadError& e) {
-            EXPECT_FALSE(size.loads) << e.Reason();
-            EXPECT_EQ(e.FileName(), path);
-            EXPECT_NE(e.Reason().find("megapixels"), std::string::npos) << e.Reason();
-            EXPECT_TRUE(picture.Empty());
-        }
+    const std::string path =
+        Write("claim.jpg", WithJpegSize(MakeJpeg(16, 16, size.kind), size.width, size.height));
+    TJPEGImage picture;
+    try {
+        picture.LoadFromFile(path);
+        EXPECT_EQ(size.refusal, nullptr) << "loaded";
+        EXPECT_EQ(picture.Width(), size.width);
+        EXPECT_EQ(picture.Height(), size.height);
+        EXPECT_FALSE(picture.Decoded());
+    } catch (const ELoadError& e) {
+        ASSERT_NE(size.refusal, nullptr) << e.Reason();
+        EXPECT_EQ(e.FileName(), path);
+        EXPECT_NE(e.Reason().find(size.refusal), std::string::npos) << e.Reason();
+        EXPECT_TRUE(picture.Empty());
     }
 }
 

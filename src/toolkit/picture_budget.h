@@ -1,0 +1,29 @@
+// What the picture loaders share: the memory one picture may cost, and reading a file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A player may drop any file in under a picture's name, and a few bytes can
+// claim a huge picture. Loading and first drawing any one picture must keep the
+// whole program under this many bytes resident at its peak.
+constexpr std::int64_t kPictureBudgetBytes = 400'000'000;
+// What the program holds besides the picture: code, SDL, fonts, the other
+// pictures and the window's frames at full HD.
+constexpr std::int64_t kProgramBytes = 100'000'000;
+// What is left for the picture itself.
+constexpr std::int64_t kPictureBytes = kPictureBudgetBytes - kProgramBytes;
+// At its peak a BMP is held twice at 4 bytes a pixel at most: as read (the
+// file's bytes or SDL's picture) and as our 32-bit copy. So 37.5 megapixels:
+// 8K (7680 x 4320) is 33.2.
+constexpr std::int64_t kMaxPicturePixels = kPictureBytes / 8;
+// The largest file worth reading: a 32-bit picture at the largest size, plus headers.
+constexpr std::int64_t kMaxPictureFileBytes = kMaxPicturePixels * 4 + (1 << 20);
+
+// The whole file, or ELoadError naming it: missing, not a regular file, larger
+// than kMaxPictureFileBytes, unreadable.
+std::vector<unsigned char> ReadPictureFile(const std::string& fileName);
+
+// Why a picture of width x height is refused, or empty when its pixels fit the budget.
+std::string PixelsOverBudget(const char* kind, std::int64_t width, std::int64_t height);

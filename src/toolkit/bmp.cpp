@@ -1,5 +1,5 @@
-// Reading BMP files: our header check, then SDL's reader, and our own reading of
-// colour masks that SDL has no pixel format for.
+// Reading BMP files: our header check, then SDL's reader for palettes, 24 bits
+// and runs, and our own for pixels read through colour masks.
 #include <SDL.h>
 
 #include <bit>
@@ -33,6 +33,8 @@ struct BmpHeader {
     std::uint32_t redMask = 0, greenMask = 0, blueMask = 0;
 
     bool HasBitFields() const { return compression == kBitFields || compression == kAlphaBitFields; }
+    // 16 and 32 bits a pixel are read through masks, given or the format's own.
+    bool ReadThroughMasks() const { return bitsPerPixel == 16 || bitsPerPixel == 32; }
 };
 
 // SDL's reader trusts the header: it allocates what the header claims before it
@@ -107,6 +109,10 @@ BmpHeader CheckBmpHeader(const unsigned char* data, std::size_t size, const std:
         header.redMask = ReadLE32(data + masksAt);
         header.greenMask = ReadLE32(data + masksAt + 4);
         header.blueMask = ReadLE32(data + masksAt + 8);
+    } else if (compression == kRgb && bitsPerPixel == 16) {
+        header.redMask = 0x7C00, header.greenMask = 0x03E0, header.blueMask = 0x001F;
+    } else if (compression == kRgb && bitsPerPixel == 32) {
+        header.redMask = 0xFF0000, header.greenMask = 0x00FF00, header.blueMask = 0x0000FF;
     }
     if (compression == kRgb || (header.HasBitFields() && !os2Compression)) {
         const std::int64_t rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
@@ -151,8 +157,9 @@ std::uint32_t Widen(std::uint32_t pixel, const Channel& channel)
     return (value * 255 + top / 2) / top;
 }
 
-// SDL knows only the usual mask layouts; any other is read here, pixel by pixel.
-// The header check has made sure every row is in the file.
+// SDL has a pixel format for the usual mask layouts only, and widens 6 bits of
+// green to 0xFE where viewers show 0xFF; so every picture of 16 or 32 bits is
+// read here, pixel by pixel. The header check has made sure every row is in the file.
 std::vector<TColor> ReadBitFields(const unsigned char* data, const BmpHeader& header, const std::string& name)
 {
     const Channel red = ChannelOf(header.redMask, name);
@@ -190,14 +197,13 @@ BmpPixels ReadBmp(const unsigned char* data, std::size_t size, const std::string
                   std::vector<unsigned char>* fileBytes)
 {
     const BmpHeader header = CheckBmpHeader(data, size, name);
+    if (header.ReadThroughMasks())
+        return {int(header.width), int(header.height), ReadBitFields(data, header, name)};
     if (size > std::size_t(INT32_MAX)) throw ELoadError(name, "the file is too large for a picture");
 
     SDL_RWops* stream = SDL_RWFromConstMem(data, int(size));
     if (!stream) throw ELoadError(name, SDL_GetError());
     SurfacePtr loaded(SDL_LoadBMP_RW(stream, 1), SDL_FreeSurface);
-    if (!loaded && header.HasBitFields()) {
-        return {int(header.width), int(header.height), ReadBitFields(data, header, name)};
-    }
     if (!loaded) throw ELoadError(name, std::string("SDL cannot read the BMP: ") + SDL_GetError());
     if (fileBytes) *fileBytes = {};
 

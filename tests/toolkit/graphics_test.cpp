@@ -4,6 +4,8 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -393,17 +395,6 @@ INSTANTIATE_TEST_SUITE_P(RleDepths, RleBmp, testing::Values(8, 4),
                              return "Rle" + std::to_string(info.param);
                          });
 
-struct BadFile {
-    const char* name;
-    Bytes (*make)();
-    const char* reasonMentions;
-};
-
-Bytes Good24()
-{
-    return MakeBmp(TestGrid(24), 24, false);
-}
-
 Bytes Prefix(const Bytes& b, std::size_t n)
 {
     return Bytes(b.begin(), b.begin() + std::ptrdiff_t(n));
@@ -418,6 +409,245 @@ Bytes WithLE32(Bytes b, std::size_t at, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i) b[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
     return b;
+}
+
+// ---------------------------------------------------------------------------
+// Every header, layout and mask a well-formed BMP may have
+
+// How a BMP of the conformance table is stored.
+struct BmpLayout {
+    int bitsPerPixel;
+    int headerSize = 40;  // 12 OS/2 1.x, 40, 56 (V3), 64 OS/2 2.x, 108 V4, 124 V5
+    bool topDown = false;
+    std::uint32_t compression = 0;         // 0 plain, 3 bit fields, 6 bit fields with alpha
+    std::array<std::uint32_t, 4> masks{};  // red, green, blue, alpha
+};
+
+// A channel's 8 bits put where the mask says, keeping as many top bits as it has.
+std::uint32_t PutChannel(int value, std::uint32_t mask)
+{
+    if (mask == 0) return 0;
+    const int bits = std::popcount(mask);
+    const std::uint32_t v =
+        bits <= 8 ? std::uint32_t(value) >> (8 - bits) : std::uint32_t(value) << (bits - 8);
+    return v << std::countr_zero(mask);
+}
+
+Bytes MakeBmpWithLayout(const Grid& grid, const BmpLayout& layout)
+{
+    const int width = int(grid[0].size());
+    const int height = int(grid.size());
+    const int bits = layout.bitsPerPixel;
+    const bool os2Core = layout.headerSize == 12;
+    std::vector<TColor> palette;
+    if (bits <= 8) {
+        for (const auto& row : grid)
+            for (TColor c : row)
+                if (std::find(palette.begin(), palette.end(), c) == palette.end()) palette.push_back(c);
+    }
+    const auto indexOf = [&](TColor c) {
+        return std::uint32_t(std::find(palette.begin(), palette.end(), c) - palette.begin());
+    };
+    std::array<std::uint32_t, 4> masks = layout.masks;
+    if (layout.compression == 0 && bits == 16) masks = {0x7C00, 0x03E0, 0x001F, 0};
+    if (layout.compression == 0 && bits == 32) masks = {0xFF0000, 0xFF00, 0xFF, 0};
+    const std::size_t masksAfterHeader = layout.headerSize == 40 && layout.compression == 3   ? 12
+                                         : layout.headerSize == 40 && layout.compression == 6 ? 16
+                                                                                              : 0;
+    const std::uint32_t rowBytes = (std::uint32_t(width * bits) + 31) / 32 * 4;
+    const std::uint32_t offset = 14 + std::uint32_t(layout.headerSize + masksAfterHeader) +
+                                 std::uint32_t(palette.size()) * (os2Core ? 3 : 4);
+
+    Bytes b{'B', 'M'};
+    PutLE32(b, offset + rowBytes * std::uint32_t(height));
+    PutLE32(b, 0);
+    PutLE32(b, offset);
+    PutLE32(b, std::uint32_t(layout.headerSize));
+    if (os2Core) {
+        PutLE16(b, std::uint32_t(width));
+        PutLE16(b, std::uint32_t(height));
+        PutLE16(b, 1);
+        PutLE16(b, std::uint32_t(bits));
+    } else {
+        PutLE32(b, std::uint32_t(width));
+        PutLE32(b, std::uint32_t(layout.topDown ? -height : height));
+        PutLE16(b, 1);
+        PutLE16(b, std::uint32_t(bits));
+        PutLE32(b, layout.compression);
+        PutLE32(b, rowBytes * std::uint32_t(height));
+        PutLE32(b, 2835);
+        PutLE32(b, 2835);
+        PutLE32(b, std::uint32_t(palette.size()));
+        PutLE32(b, 0);
+        if (layout.headerSize >= 52 && layout.headerSize != 64) {
+            for (int i = 0; i < (layout.headerSize >= 56 ? 4 : 3); ++i) PutLE32(b, masks[std::size_t(i)]);
+        }
+        if (layout.headerSize >= 108) PutLE32(b, 0x73524742);  // "sRGB"
+        b.resize(14 + std::size_t(layout.headerSize), 0);
+        for (std::size_t i = 0; i < masksAfterHeader / 4; ++i) PutLE32(b, masks[i]);
+    }
+    for (TColor c : palette) {
+        b.push_back(std::uint8_t(BlueOf(c)));
+        b.push_back(std::uint8_t(GreenOf(c)));
+        b.push_back(std::uint8_t(RedOf(c)));
+        if (!os2Core) b.push_back(0);
+    }
+    for (int i = 0; i < height; ++i) {
+        const auto& row = grid[std::size_t(layout.topDown ? i : height - 1 - i)];
+        Bytes out(rowBytes, 0);
+        for (int x = 0; x < width; ++x) {
+            const TColor c = row[std::size_t(x)];
+            if (bits < 8) {
+                const int perByte = 8 / bits;
+                out[std::size_t(x / perByte)] |= std::uint8_t(indexOf(c) << (8 - bits * (x % perByte + 1)));
+            } else if (bits == 8) {
+                out[std::size_t(x)] = std::uint8_t(indexOf(c));
+            } else if (bits == 24) {
+                out[std::size_t(3 * x)] = std::uint8_t(BlueOf(c));
+                out[std::size_t(3 * x + 1)] = std::uint8_t(GreenOf(c));
+                out[std::size_t(3 * x + 2)] = std::uint8_t(RedOf(c));
+            } else {
+                // Alpha fully set, so that a reader mixing it into the colour shows.
+                const std::uint32_t v = PutChannel(RedOf(c), masks[0]) | PutChannel(GreenOf(c), masks[1]) |
+                                        PutChannel(BlueOf(c), masks[2]) | masks[3];
+                for (int k = 0; k < bits / 8; ++k)
+                    out[std::size_t(x * bits / 8 + k)] = std::uint8_t(v >> (8 * k));
+            }
+        }
+        b.insert(b.end(), out.begin(), out.end());
+    }
+    return b;
+}
+
+// Colours every channel width of the table keeps exactly: 5 and 6 bits keep
+// only full and empty channels, 4 bits multiples of 0x11, 8 bits anything.
+Grid GridOf(const std::vector<TColor>& colours)
+{
+    Grid grid(3, std::vector<TColor>(5));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            grid[std::size_t(y)][std::size_t(x)] = colours[std::size_t(x + 2 * y) % colours.size()];
+    return grid;
+}
+const std::vector<TColor> kTwoColours = {MakeColor(0x12, 0x34, 0x56), MakeColor(0xFF, 0x84, 0x00)};
+const std::vector<TColor> kFullAndEmpty = {clRed,   MakeColor(0, 255, 0),  clBlue, clWhite,
+                                           clBlack, MakeColor(255, 0, 255)};
+const std::vector<TColor> kNibbles = {
+    MakeColor(0x11, 0x22, 0x33), MakeColor(0xFF, 0x00, 0x88), MakeColor(0x44, 0xEE, 0x99), clWhite, clBlack,
+    MakeColor(0xAA, 0x55, 0xCC), MakeColor(0x66, 0x77, 0xDD)};
+const std::vector<TColor> kAnyBytes = {
+    MakeColor(0x12, 0x34, 0x56), MakeColor(0xFE, 0x01, 0x80), MakeColor(0x7F, 0xC3, 0x09), clWhite, clBlack,
+    MakeColor(0x3C, 0x5A, 0xA5), MakeColor(0x01, 0x02, 0x03)};
+
+struct OddBmp {
+    const char* name;
+    BmpLayout layout;
+    const std::vector<TColor>* colours;
+};
+
+const OddBmp kOddBmps[] = {
+    {"Os2Core1Bit", {1, 12}, &kTwoColours},
+    {"Os2Core4Bit", {4, 12}, &kAnyBytes},
+    {"Os2Core8Bit", {8, 12}, &kAnyBytes},
+    {"Os2Core24Bit", {24, 12}, &kAnyBytes},
+    {"Os2Version2With8Bit", {8, 64}, &kAnyBytes},
+    {"Os2Version2With24Bit", {24, 64}, &kAnyBytes},
+    {"V4With4Bit", {4, 108}, &kAnyBytes},
+    {"V4With24Bit", {24, 108}, &kAnyBytes},
+    {"V5With8BitTopDown", {8, 124, true}, &kAnyBytes},
+    {"V5With32Bit", {32, 124}, &kAnyBytes},
+    {"V5With16Bit", {16, 124}, &kFullAndEmpty},
+    {"Fields565", {16, 40, false, 3, {0xF800, 0x07E0, 0x001F}}, &kFullAndEmpty},
+    {"Fields444BlueFirst", {16, 40, false, 3, {0x000F, 0x00F0, 0x0F00}}, &kNibbles},
+    {"Fields555InV5TopDown", {16, 124, true, 3, {0x7C00, 0x03E0, 0x001F}}, &kFullAndEmpty},
+    {"Fields16WithOneBitOfRed", {16, 40, false, 3, {0x8000, 0x7E00, 0x001F}}, &kFullAndEmpty},
+    {"Fields888", {32, 40, false, 3, {0xFF0000, 0x00FF00, 0x0000FF}}, &kAnyBytes},
+    {"FieldsInUnusualPlaces", {32, 40, false, 3, {0xFF000000, 0x00000FF0, 0x00FF0000}}, &kAnyBytes},
+    {"FieldsInUnusualPlacesInV5TopDown",
+     {32, 124, true, 3, {0xFF000000, 0x00000FF0, 0x00FF0000, 0x0000000F}},
+     &kAnyBytes},
+    {"Fields32OfMixedWidths", {32, 108, false, 3, {0xF8000000, 0x0003F000, 0x0000000F}}, &kFullAndEmpty},
+    {"Fields32Of4BitsInV3", {32, 56, false, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}}, &kNibbles},
+    {"AlphaFields", {32, 40, false, 6, {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF}}, &kAnyBytes},
+};
+
+class OddBmps : public TempDir, public testing::WithParamInterface<OddBmp> {};
+
+TEST_P(OddBmps, LoadAsTheSamePictureStoredPlainly)
+{
+    const OddBmp& odd = GetParam();
+    const Grid grid = GridOf(*odd.colours);
+    TBitmap plain;
+    plain.LoadFromFile(Write("plain.bmp", MakeBmp(grid, 24, false)));
+    ASSERT_EQ(PixelsOf(plain), grid);
+
+    TBitmap bitmap;
+    try {
+        bitmap.LoadFromFile(Write("odd.bmp", MakeBmpWithLayout(grid, odd.layout)));
+    } catch (const ELoadError& e) {
+        FAIL() << e.Reason();
+    }
+    EXPECT_EQ(PixelsOf(bitmap), PixelsOf(plain));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, OddBmps, testing::ValuesIn(kOddBmps),
+                         [](const testing::TestParamInfo<OddBmp>& info) { return info.param.name; });
+
+TEST_F(BmpFiles, MasksThatAreNotOneRunOfBitsAreRefused)
+{
+    Bytes b = MakeBmpWithLayout(GridOf(kAnyBytes), {32, 40, false, 3, {0xF0F00000, 0x0000FF00, 0x000000FF}});
+    try {
+        TBitmap bitmap;
+        bitmap.LoadFromFile(Write("split.bmp", b));
+        ADD_FAILURE() << "loaded";
+    } catch (const ELoadError& e) {
+        EXPECT_NE(e.Reason().find("run of bits"), std::string::npos) << e.Reason();
+    }
+}
+
+// Runs, skips and end-of-line codes: a skip (delta) moves right and up
+// without drawing, an end of line goes to the next row up, and the end of the
+// bitmap leaves every pixel not yet drawn. Pixels skipped take the palette's
+// first colour, as in the palette pictures Windows keeps.
+TEST_F(BmpFiles, RleSkipsAndEndsOfLineLeaveThePaletteFirstColour)
+{
+    const TColor z = MakeColor(0x20, 0x60, 0x20), r = clRed, b = clBlue, w = clWhite;
+    const Grid expected = {
+        {z, z, z, z, z, w},
+        {w, r, b, z, z, z},
+        {z, z, z, z, z, z},
+        {r, r, r, z, b, b},
+    };
+    // Bottom row first: 3 red, skip 1, 2 blue, end of line; an empty row;
+    // white, red, blue as they are, skip 2 right and 1 up, one white, end.
+    const Bytes rle8 = {3, 1, 0, 2, 1, 0, 2, 2, 0, 0, 0, 0, 0, 3, 3, 1, 2, 0, 0, 2, 2, 1, 1, 3, 0, 1};
+    const Bytes rle4 = {3, 0x11, 0,    2,    1, 0, 2, 0x22, 0, 0,    0, 0,
+                        0, 3,    0x31, 0x20, 0, 2, 2, 1,    1, 0x33, 0, 1};
+    for (const auto& [bits, data] : {std::pair{8, rle8}, std::pair{4, rle4}}) {
+        Bytes file = MakeRleBmp({{z, r, b, w}}, bits);
+        file.resize(ReadOffset(file));
+        file.insert(file.end(), data.begin(), data.end());
+        file = WithLE32(WithLE32(file, 18, 6), 22, 4);
+        TBitmap bitmap;
+        try {
+            bitmap.LoadFromFile(Write("skips.bmp", file));
+        } catch (const ELoadError& e) {
+            ADD_FAILURE() << bits << " bits: " << e.Reason();
+            continue;
+        }
+        EXPECT_EQ(PixelsOf(bitmap), expected) << bits << " bits";
+    }
+}
+
+struct BadFile {
+    const char* name;
+    Bytes (*make)();
+    const char* reasonMentions;
+};
+
+Bytes Good24()
+{
+    return MakeBmp(TestGrid(24), 24, false);
 }
 
 const BadFile kBadFiles[] = {

@@ -205,7 +205,7 @@ BmpPixels ReadBmp(const unsigned char* data, std::size_t size, const std::string
     if (!stream) throw ELoadError(name, SDL_GetError());
     SurfacePtr loaded(SDL_LoadBMP_RW(stream, 1), SDL_FreeSurface);
     if (!loaded) throw ELoadError(name, std::string("SDL cannot read the BMP: ") + SDL_GetError());
-    if (fileBytes) *fileBytes = {};
+    if (fileBytes) std::vector<unsigned char>().swap(*fileBytes);
 
     // Converted once, so that drawing never meets another pixel format, and
     // straight into our own pixels: SDL's copy and ours are the only two alive.

@@ -14,10 +14,11 @@ constexpr std::int64_t kPictureBudgetBytes = 400'000'000;
 constexpr std::int64_t kProgramBytes = 100'000'000;
 // What is left for the picture itself.
 constexpr std::int64_t kPictureBytes = kPictureBudgetBytes - kProgramBytes;
-// At its peak a BMP is held twice at 4 bytes a pixel at most: as read (the
-// file's bytes or SDL's picture) and as our 32-bit copy. So 37.5 megapixels:
-// 8K (7680 x 4320) is 33.2.
-constexpr std::int64_t kMaxPicturePixels = kPictureBytes / 8;
+// At its peak a picture is held twice at 4 bytes a pixel at most: as read (the
+// file's bytes or SDL's picture) and as our 32-bit copy, beside a few megabytes
+// of rows and tables. So 36 megapixels; 8K (7680 x 4320) is 33.2.
+constexpr std::int64_t kMaxPicturePixels = 36'000'000;
+static_assert(kMaxPicturePixels * 8 + (8 << 20) <= kPictureBytes);
 // The largest file worth reading: a 32-bit picture at the largest size, plus headers.
 constexpr std::int64_t kMaxPictureFileBytes = kMaxPicturePixels * 4 + (1 << 20);
 

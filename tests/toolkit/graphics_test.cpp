@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,15 +17,25 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "canvas.h"
 #include "graphics.h"
+#include "picture_budget.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
+
+std::string WriteFile(const fs::path& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path.string();
+}
 
 class TempDir : public testing::Test {
 protected:
@@ -42,10 +53,7 @@ protected:
 
     std::string Write(const std::string& name, const Bytes& bytes) const
     {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return path.string();
+        return WriteFile(dir_ / name, bytes);
     }
     std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -1122,9 +1130,9 @@ const JpegSize kJpegSizes[] = {
     {"Square16384", 16384, 16384, JpegKind::Colour, "a picture may have"},
     {"Square8192", 8192, 8192, JpegKind::Colour, "a picture may have"},
     {"ProgressiveSquare8192", 8192, 8192, JpegKind::Progressive, "a picture may have"},
-    {"OneRowOverTheCap", 7500, 5001, JpegKind::Colour, "a picture may have"},
-    {"ExactlyTheCap", 7500, 5000, JpegKind::Colour, nullptr},
-    {"ProgressiveAtTheCap", 7500, 5000, JpegKind::Progressive, nullptr},
+    {"OneRowOverTheCap", 7200, 5001, JpegKind::Colour, "a picture may have"},
+    {"ExactlyTheCap", 7200, 5000, JpegKind::Colour, nullptr},
+    {"ProgressiveAtTheCap", 7200, 5000, JpegKind::Progressive, nullptr},
     {"EightK", 7680, 4320, JpegKind::Colour, nullptr},
     {"ProgressiveEightK", 7680, 4320, JpegKind::Progressive, nullptr},
     // Every colour sample of 8K kept as coefficients: 200 MB beside the picture.
@@ -1178,5 +1186,188 @@ TEST_F(JpegFiles, ProgressiveFileWithMoreScansThanTheLimitShowsTheScansRead)
     ExpectNear(field.Pixel(2, 2), clRed, 16);
     ExpectNear(field.Pixel(61, 45), clBlue, 16);
 }
+
+// ---------------------------------------------------------------------------
+// The memory budget of one picture
+
+// A file written row by row, so that a picture of a hundred megabytes never
+// sits in the test's own memory: `header`, `rows` times `row`, then `end`.
+std::string WriteRows(const fs::path& path, const Bytes& header, const Bytes& row, int rows,
+                      const Bytes& end = {})
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
+    for (int i = 0; i < rows; ++i)
+        out.write(reinterpret_cast<const char*>(row.data()), std::streamsize(row.size()));
+    out.write(reinterpret_cast<const char*>(end.data()), std::streamsize(end.size()));
+    return path.string();
+}
+
+// A plain BMP of the given depth and size, all black.
+std::string WriteBlackBmp(const fs::path& path, int bitsPerPixel, int width, int height)
+{
+    Bytes header = MakeBmp(Grid{{clBlack}}, bitsPerPixel, false);
+    header.resize(ReadOffset(header));
+    const std::uint32_t rowBytes = (std::uint32_t(width * bitsPerPixel) + 31) / 32 * 4;
+    header = WithLE32(
+        WithLE32(WithLE32(header, 2, std::uint32_t(header.size()) + rowBytes * std::uint32_t(height)), 18,
+                 std::uint32_t(width)),
+        22, std::uint32_t(height));
+    return WriteRows(path, header, Bytes(rowBytes, 0), height);
+}
+
+// An RLE8 BMP of one colour, every row written as runs of 255 pixels and an
+// end of line, and an end of bitmap after the last.
+std::string WriteOneColourRle(const fs::path& path, int width, int height)
+{
+    Bytes header = MakeRleBmp({{clBlack, clRed}}, 8);
+    header.resize(ReadOffset(header));
+    header = WithLE32(WithLE32(header, 18, std::uint32_t(width)), 22, std::uint32_t(height));
+    Bytes row;
+    for (int left = width; left > 0; left -= 255)
+        row.insert(row.end(), {std::uint8_t(std::min(left, 255)), 1});
+    row.insert(row.end(), {0, 0});
+    return WriteRows(path, header, row, height, {0, 1});
+}
+
+struct BudgetCase {
+    const char* name;
+    std::string (*write)(const fs::path& dir);
+    bool isJpeg;
+    bool loads;
+};
+
+const BudgetCase kBudgetCases[] = {
+    // 2.1 MB of runs for 16384 x 16384 pixels: SDL alone would take 256 MB and our copy 1 GiB.
+    {"HugeRle", [](const fs::path& d) { return WriteOneColourRle(d / "naboj.bmp", 16384, 16384); }, false,
+     false},
+    {"HugeProgressiveJpeg",
+     [](const fs::path& d) {
+         return WriteFile(d / "hair.jpg", WithJpegSize(MakeJpeg(16, 16, JpegKind::Progressive), 8192, 8192));
+     },
+     true, false},
+    {"HugeBaselineJpeg",
+     [](const fs::path& d) { return WriteFile(d / "hair.jpg", WithJpegSize(MakeJpeg(16, 16), 8192, 8192)); },
+     true, false},
+    {"FullColourProgressiveEightKJpeg",
+     [](const fs::path& d) {
+         return WriteFile(d / "hair.jpg",
+                          WithJpegSize(MakeJpeg(16, 16, JpegKind::ProgressiveFull), 7680, 4320));
+     },
+     true, false},
+    // Just inside: 8K, and the largest pictures the cap lets through.
+    {"BaselineEightKJpeg",
+     [](const fs::path& d) { return WriteFile(d / "hair.jpg", WithJpegSize(MakeJpeg(16, 16), 7680, 4320)); },
+     true, true},
+    {"ProgressiveJpegAtTheCap",
+     [](const fs::path& d) {
+         return WriteFile(d / "hair.jpg", WithJpegSize(MakeJpeg(16, 16, JpegKind::Progressive), 7200, 5000));
+     },
+     true, true},
+    {"Bmp32AtTheCap", [](const fs::path& d) { return WriteBlackBmp(d / "panel.bmp", 32, 7200, 5000); }, false,
+     true},
+    {"Bmp24AtTheCap", [](const fs::path& d) { return WriteBlackBmp(d / "panel.bmp", 24, 7200, 5000); }, false,
+     true},
+    {"RleAtTheCap", [](const fs::path& d) { return WriteOneColourRle(d / "naboj.bmp", 7200, 5000); }, false,
+     true},
+};
+
+class PictureBudget : public TempDir, public testing::WithParamInterface<BudgetCase> {};
+
+// What a child process held: resident bytes when it began and at its peak, and
+// whether the picture loaded.
+struct ChildMemory {
+    long startBytes = 0;
+    long peakBytes = 0;
+    long loaded = -1;
+};
+
+// Loads the picture and draws it stretched and mirrored onto a full-HD field,
+// as a game start and its first tick do, in a child process of its own so
+// that its peak memory can be read.
+ChildMemory LoadAndDrawInAChild(const std::string& path, bool isJpeg)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        TBitmap field(1920, 1080);
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        ChildMemory memory{usage.ru_maxrss * 1024L, 0, 0};
+        try {
+            std::unique_ptr<TGraphic> picture;
+            if (isJpeg) {
+                auto jpeg = std::make_unique<TJPEGImage>();
+                jpeg->LoadFromFile(path);
+                picture = std::move(jpeg);
+            } else {
+                auto bitmap = std::make_unique<TBitmap>();
+                bitmap->LoadFromFile(path);
+                picture = std::move(bitmap);
+            }
+            field.Canvas()->StretchDraw(Rect(1920, 0, 0, 1080), picture.get());
+            memory.loaded = 1;
+        } catch (const ELoadError&) {
+        }
+        ::getrusage(RUSAGE_SELF, &usage);
+        memory.peakBytes = usage.ru_maxrss * 1024L;
+        [[maybe_unused]] const auto written = ::write(pipeEnds[1], &memory, sizeof memory);
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    ChildMemory memory;
+    if (::read(pipeEnds[0], &memory, sizeof memory) != sizeof memory) memory = {};
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return memory;
+}
+
+TEST_P(PictureBudget, LoadingAndFirstDrawingStayUnderTheBudget)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory aside, so peaks measure it, not the loaders";
+#endif
+    const BudgetCase& budget = GetParam();
+    const std::string path = budget.write(dir_);
+    const ChildMemory memory = LoadAndDrawInAChild(path, budget.isJpeg);
+    ASSERT_NE(memory.loaded, -1) << "the child did not report";
+    EXPECT_EQ(memory.loaded == 1, budget.loads);
+    EXPECT_LT(memory.peakBytes, kPictureBudgetBytes);
+    EXPECT_LT(memory.peakBytes - memory.startBytes, kPictureBytes);
+    const std::string figures = std::to_string(memory.peakBytes >> 20) + " MiB at the peak, " +
+                                std::to_string(memory.startBytes >> 20) + " MiB before loading";
+    RecordProperty("PeakMemory", figures);
+    std::printf("%s: %s, %s\n", budget.name, budget.loads ? "loaded and drawn" : "refused", figures.c_str());
+}
+
+TEST_P(PictureBudget, AFileThatCannotFitIsRefusedWithin10Milliseconds)
+{
+    const BudgetCase& budget = GetParam();
+    if (budget.loads) GTEST_SKIP() << "this picture fits";
+    const std::string path = budget.write(dir_);
+    auto fastest = std::chrono::steady_clock::duration::max();
+    // The fastest of three, so that a busy machine does not decide the figure.
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            if (budget.isJpeg) {
+                TJPEGImage().LoadFromFile(path);
+            } else {
+                TBitmap().LoadFromFile(path);
+            }
+            ADD_FAILURE() << "loaded";
+        } catch (const ELoadError& e) {
+            EXPECT_EQ(e.FileName(), path);
+        }
+        fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
+    }
+    EXPECT_LT(fastest, std::chrono::milliseconds(10));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PictureBudget, testing::ValuesIn(kBudgetCases),
+                         [](const testing::TestParamInfo<BudgetCase>& info) { return info.param.name; });
 
 }  // namespace

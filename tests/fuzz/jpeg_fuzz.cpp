@@ -1,18 +1,8 @@
 // Any bytes as "hair.jpg": the header read at load, then the full decode at
 // the first drawing, which the game draws opaque.
-#include <cstddef>
-#include <cstdint>
-
 #include "draw_as_the_game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    TJPEGImage picture;
-    try {
-        picture.LoadFromMemory(data, size, "hair.jpg");
-    } catch (const ELoadError&) {
-        return 0;
-    }
-    DrawAsTheGameDoes(picture, false);
-    return 0;
+    return LoadAndDrawAsTheGameDoes<TJPEGImage>(data, size, "hair.jpg", false);
 }

@@ -140,14 +140,35 @@ void PutLE32(Bytes& b, std::uint32_t v)
 
 using Grid = std::vector<std::vector<TColor>>;  // top row first
 
-// A BMP with a 40-byte header, written by hand so that every depth and both
-// row orders can be made. Depths up to 8 bits get a palette of the grid's colours.
-Bytes MakeBmp(const Grid& grid, int bitsPerPixel, bool topDown)
+// How a BMP is stored.
+struct BmpLayout {
+    int bitsPerPixel;
+    int headerSize = 40;  // 12 OS/2 1.x, 40, 56 (V3), 64 OS/2 2.x, 108 V4, 124 V5
+    bool topDown = false;
+    std::uint32_t compression = 0;         // 0 plain, 3 bit fields, 6 bit fields with alpha
+    std::array<std::uint32_t, 4> masks{};  // red, green, blue, alpha
+};
+
+// A channel's 8 bits put where the mask says, keeping as many top bits as it has.
+std::uint32_t PutChannel(int value, std::uint32_t mask)
+{
+    if (mask == 0) return 0;
+    const int bits = std::popcount(mask);
+    const std::uint32_t v =
+        bits <= 8 ? std::uint32_t(value) >> (8 - bits) : std::uint32_t(value) << (bits - 8);
+    return v << std::countr_zero(mask);
+}
+
+// A BMP written by hand, so that every depth, header, row order and mask
+// layout can be made. Depths up to 8 bits get a palette of the grid's colours.
+Bytes MakeBmpWithLayout(const Grid& grid, const BmpLayout& layout)
 {
     const int width = int(grid[0].size());
     const int height = int(grid.size());
+    const int bits = layout.bitsPerPixel;
+    const bool os2Core = layout.headerSize == 12;
     std::vector<TColor> palette;
-    if (bitsPerPixel <= 8) {
+    if (bits <= 8) {
         for (const auto& row : grid)
             for (TColor c : row)
                 if (std::find(palette.begin(), palette.end(), c) == palette.end()) palette.push_back(c);
@@ -155,64 +176,81 @@ Bytes MakeBmp(const Grid& grid, int bitsPerPixel, bool topDown)
     const auto indexOf = [&](TColor c) {
         return std::uint32_t(std::find(palette.begin(), palette.end(), c) - palette.begin());
     };
-    const std::uint32_t rowBytes = (std::uint32_t(width * bitsPerPixel) + 31) / 32 * 4;
-    const std::uint32_t offset = 14 + 40 + std::uint32_t(palette.size()) * 4;
+    std::array<std::uint32_t, 4> masks = layout.masks;
+    if (layout.compression == 0 && bits == 16) masks = {0x7C00, 0x03E0, 0x001F, 0};
+    if (layout.compression == 0 && bits == 32) masks = {0xFF0000, 0xFF00, 0xFF, 0};
+    const std::size_t masksAfterHeader = layout.headerSize == 40 && layout.compression == 3   ? 12
+                                         : layout.headerSize == 40 && layout.compression == 6 ? 16
+                                                                                              : 0;
+    const std::uint32_t rowBytes = (std::uint32_t(width * bits) + 31) / 32 * 4;
+    const std::uint32_t offset = 14 + std::uint32_t(layout.headerSize + masksAfterHeader) +
+                                 std::uint32_t(palette.size()) * (os2Core ? 3 : 4);
 
     Bytes b{'B', 'M'};
     PutLE32(b, offset + rowBytes * std::uint32_t(height));
     PutLE32(b, 0);
     PutLE32(b, offset);
-    PutLE32(b, 40);
-    PutLE32(b, std::uint32_t(width));
-    PutLE32(b, std::uint32_t(topDown ? -height : height));
-    PutLE16(b, 1);
-    PutLE16(b, std::uint32_t(bitsPerPixel));
-    PutLE32(b, 0);  // no compression
-    PutLE32(b, rowBytes * std::uint32_t(height));
-    PutLE32(b, 2835);
-    PutLE32(b, 2835);
-    PutLE32(b, std::uint32_t(palette.size()));
-    PutLE32(b, 0);
+    PutLE32(b, std::uint32_t(layout.headerSize));
+    if (os2Core) {
+        PutLE16(b, std::uint32_t(width));
+        PutLE16(b, std::uint32_t(height));
+        PutLE16(b, 1);
+        PutLE16(b, std::uint32_t(bits));
+    } else {
+        PutLE32(b, std::uint32_t(width));
+        PutLE32(b, std::uint32_t(layout.topDown ? -height : height));
+        PutLE16(b, 1);
+        PutLE16(b, std::uint32_t(bits));
+        PutLE32(b, layout.compression);
+        PutLE32(b, rowBytes * std::uint32_t(height));
+        PutLE32(b, 2835);
+        PutLE32(b, 2835);
+        PutLE32(b, std::uint32_t(palette.size()));
+        PutLE32(b, 0);
+        if (layout.headerSize >= 52 && layout.headerSize != 64) {
+            for (int i = 0; i < (layout.headerSize >= 56 ? 4 : 3); ++i) PutLE32(b, masks[std::size_t(i)]);
+        }
+        if (layout.headerSize >= 108) PutLE32(b, 0x73524742);  // "sRGB"
+        b.resize(14 + std::size_t(layout.headerSize), 0);
+        for (std::size_t i = 0; i < masksAfterHeader / 4; ++i) PutLE32(b, masks[i]);
+    }
     for (TColor c : palette) {
         b.push_back(std::uint8_t(BlueOf(c)));
         b.push_back(std::uint8_t(GreenOf(c)));
         b.push_back(std::uint8_t(RedOf(c)));
-        b.push_back(0);
+        if (!os2Core) b.push_back(0);
     }
     for (int i = 0; i < height; ++i) {
-        const auto& row = grid[std::size_t(topDown ? i : height - 1 - i)];
+        const auto& row = grid[std::size_t(layout.topDown ? i : height - 1 - i)];
         Bytes out(rowBytes, 0);
         for (int x = 0; x < width; ++x) {
             const TColor c = row[std::size_t(x)];
-            switch (bitsPerPixel) {
-                case 1:
-                    out[std::size_t(x / 8)] |= std::uint8_t(indexOf(c) << (7 - x % 8));
-                    break;
-                case 4:
-                    out[std::size_t(x / 2)] |= std::uint8_t(indexOf(c) << (x % 2 ? 0 : 4));
-                    break;
-                case 8:
-                    out[std::size_t(x)] = std::uint8_t(indexOf(c));
-                    break;
-                case 16: {
-                    const std::uint32_t v = std::uint32_t(RedOf(c) >> 3) << 10 |
-                                            std::uint32_t(GreenOf(c) >> 3) << 5 |
-                                            std::uint32_t(BlueOf(c) >> 3);
-                    out[std::size_t(2 * x)] = std::uint8_t(v);
-                    out[std::size_t(2 * x + 1)] = std::uint8_t(v >> 8);
-                    break;
-                }
-                default: {
-                    const std::size_t at = std::size_t(x * bitsPerPixel / 8);
-                    out[at] = std::uint8_t(BlueOf(c));
-                    out[at + 1] = std::uint8_t(GreenOf(c));
-                    out[at + 2] = std::uint8_t(RedOf(c));
-                }
+            if (bits < 8) {
+                const int perByte = 8 / bits;
+                out[std::size_t(x / perByte)] |= std::uint8_t(indexOf(c) << (8 - bits * (x % perByte + 1)));
+            } else if (bits == 8) {
+                out[std::size_t(x)] = std::uint8_t(indexOf(c));
+            } else if (bits == 24) {
+                out[std::size_t(3 * x)] = std::uint8_t(BlueOf(c));
+                out[std::size_t(3 * x + 1)] = std::uint8_t(GreenOf(c));
+                out[std::size_t(3 * x + 2)] = std::uint8_t(RedOf(c));
+            } else {
+                // Alpha fully set, so that a reader mixing it into the colour shows.
+                const std::uint32_t v = PutChannel(RedOf(c), masks[0]) | PutChannel(GreenOf(c), masks[1]) |
+                                        PutChannel(BlueOf(c), masks[2]) | masks[3];
+                for (int k = 0; k < bits / 8; ++k)
+                    out[std::size_t(x * bits / 8 + k)] = std::uint8_t(v >> (8 * k));
             }
         }
         b.insert(b.end(), out.begin(), out.end());
     }
     return b;
+}
+
+// The common BMP: a 40-byte header and no masks.
+Bytes MakeBmp(const Grid& grid, int bitsPerPixel, bool topDown)
+{
+    return MakeBmpWithLayout(grid, {bitsPerPixel, 40, topDown});
 }
 
 // 5 wide so that every depth pads its rows.
@@ -421,111 +459,6 @@ Bytes WithLE32(Bytes b, std::size_t at, std::uint32_t v)
 
 // ---------------------------------------------------------------------------
 // Every header, layout and mask a well-formed BMP may have
-
-// How a BMP of the conformance table is stored.
-struct BmpLayout {
-    int bitsPerPixel;
-    int headerSize = 40;  // 12 OS/2 1.x, 40, 56 (V3), 64 OS/2 2.x, 108 V4, 124 V5
-    bool topDown = false;
-    std::uint32_t compression = 0;         // 0 plain, 3 bit fields, 6 bit fields with alpha
-    std::array<std::uint32_t, 4> masks{};  // red, green, blue, alpha
-};
-
-// A channel's 8 bits put where the mask says, keeping as many top bits as it has.
-std::uint32_t PutChannel(int value, std::uint32_t mask)
-{
-    if (mask == 0) return 0;
-    const int bits = std::popcount(mask);
-    const std::uint32_t v =
-        bits <= 8 ? std::uint32_t(value) >> (8 - bits) : std::uint32_t(value) << (bits - 8);
-    return v << std::countr_zero(mask);
-}
-
-Bytes MakeBmpWithLayout(const Grid& grid, const BmpLayout& layout)
-{
-    const int width = int(grid[0].size());
-    const int height = int(grid.size());
-    const int bits = layout.bitsPerPixel;
-    const bool os2Core = layout.headerSize == 12;
-    std::vector<TColor> palette;
-    if (bits <= 8) {
-        for (const auto& row : grid)
-            for (TColor c : row)
-                if (std::find(palette.begin(), palette.end(), c) == palette.end()) palette.push_back(c);
-    }
-    const auto indexOf = [&](TColor c) {
-        return std::uint32_t(std::find(palette.begin(), palette.end(), c) - palette.begin());
-    };
-    std::array<std::uint32_t, 4> masks = layout.masks;
-    if (layout.compression == 0 && bits == 16) masks = {0x7C00, 0x03E0, 0x001F, 0};
-    if (layout.compression == 0 && bits == 32) masks = {0xFF0000, 0xFF00, 0xFF, 0};
-    const std::size_t masksAfterHeader = layout.headerSize == 40 && layout.compression == 3   ? 12
-                                         : layout.headerSize == 40 && layout.compression == 6 ? 16
-                                                                                              : 0;
-    const std::uint32_t rowBytes = (std::uint32_t(width * bits) + 31) / 32 * 4;
-    const std::uint32_t offset = 14 + std::uint32_t(layout.headerSize + masksAfterHeader) +
-                                 std::uint32_t(palette.size()) * (os2Core ? 3 : 4);
-
-    Bytes b{'B', 'M'};
-    PutLE32(b, offset + rowBytes * std::uint32_t(height));
-    PutLE32(b, 0);
-    PutLE32(b, offset);
-    PutLE32(b, std::uint32_t(layout.headerSize));
-    if (os2Core) {
-        PutLE16(b, std::uint32_t(width));
-        PutLE16(b, std::uint32_t(height));
-        PutLE16(b, 1);
-        PutLE16(b, std::uint32_t(bits));
-    } else {
-        PutLE32(b, std::uint32_t(width));
-        PutLE32(b, std::uint32_t(layout.topDown ? -height : height));
-        PutLE16(b, 1);
-        PutLE16(b, std::uint32_t(bits));
-        PutLE32(b, layout.compression);
-        PutLE32(b, rowBytes * std::uint32_t(height));
-        PutLE32(b, 2835);
-        PutLE32(b, 2835);
-        PutLE32(b, std::uint32_t(palette.size()));
-        PutLE32(b, 0);
-        if (layout.headerSize >= 52 && layout.headerSize != 64) {
-            for (int i = 0; i < (layout.headerSize >= 56 ? 4 : 3); ++i) PutLE32(b, masks[std::size_t(i)]);
-        }
-        if (layout.headerSize >= 108) PutLE32(b, 0x73524742);  // "sRGB"
-        b.resize(14 + std::size_t(layout.headerSize), 0);
-        for (std::size_t i = 0; i < masksAfterHeader / 4; ++i) PutLE32(b, masks[i]);
-    }
-    for (TColor c : palette) {
-        b.push_back(std::uint8_t(BlueOf(c)));
-        b.push_back(std::uint8_t(GreenOf(c)));
-        b.push_back(std::uint8_t(RedOf(c)));
-        if (!os2Core) b.push_back(0);
-    }
-    for (int i = 0; i < height; ++i) {
-        const auto& row = grid[std::size_t(layout.topDown ? i : height - 1 - i)];
-        Bytes out(rowBytes, 0);
-        for (int x = 0; x < width; ++x) {
-            const TColor c = row[std::size_t(x)];
-            if (bits < 8) {
-                const int perByte = 8 / bits;
-                out[std::size_t(x / perByte)] |= std::uint8_t(indexOf(c) << (8 - bits * (x % perByte + 1)));
-            } else if (bits == 8) {
-                out[std::size_t(x)] = std::uint8_t(indexOf(c));
-            } else if (bits == 24) {
-                out[std::size_t(3 * x)] = std::uint8_t(BlueOf(c));
-                out[std::size_t(3 * x + 1)] = std::uint8_t(GreenOf(c));
-                out[std::size_t(3 * x + 2)] = std::uint8_t(RedOf(c));
-            } else {
-                // Alpha fully set, so that a reader mixing it into the colour shows.
-                const std::uint32_t v = PutChannel(RedOf(c), masks[0]) | PutChannel(GreenOf(c), masks[1]) |
-                                        PutChannel(BlueOf(c), masks[2]) | masks[3];
-                for (int k = 0; k < bits / 8; ++k)
-                    out[std::size_t(x * bits / 8 + k)] = std::uint8_t(v >> (8 * k));
-            }
-        }
-        b.insert(b.end(), out.begin(), out.end());
-    }
-    return b;
-}
 
 // Colours every channel width of the table keeps exactly: 5 and 6 bits keep
 // only full and empty channels, 4 bits multiples of 0x11, 8 bits anything.
@@ -1230,47 +1163,47 @@ std::string WriteOneColourRle(const fs::path& path, int width, int height)
     return WriteRows(path, header, row, height, {0, 1});
 }
 
+enum class BudgetFile { OneColourRle, Black24, Black32, ClaimingJpeg };
+
 struct BudgetCase {
     const char* name;
-    std::string (*write)(const fs::path& dir);
-    bool isJpeg;
+    BudgetFile file;
+    int width, height;
     bool loads;
+    JpegKind kind = JpegKind::Colour;  // of a claiming JPEG: a 16 x 16 file with the size patched in
+
+    bool IsJpeg() const { return file == BudgetFile::ClaimingJpeg; }
 };
 
 const BudgetCase kBudgetCases[] = {
     // 2.1 MB of runs for 16384 x 16384 pixels: SDL alone would take 256 MB and our copy 1 GiB.
-    {"HugeRle", [](const fs::path& d) { return WriteOneColourRle(d / "naboj.bmp", 16384, 16384); }, false,
-     false},
-    {"HugeProgressiveJpeg",
-     [](const fs::path& d) {
-         return WriteFile(d / "hair.jpg", WithJpegSize(MakeJpeg(16, 16, JpegKind::Progressive), 8192, 8192));
-     },
-     true, false},
-    {"HugeBaselineJpeg",
-     [](const fs::path& d) { return WriteFile(d / "hair.jpg", WithJpegSize(MakeJpeg(16, 16), 8192, 8192)); },
-     true, false},
-    {"FullColourProgressiveEightKJpeg",
-     [](const fs::path& d) {
-         return WriteFile(d / "hair.jpg",
-                          WithJpegSize(MakeJpeg(16, 16, JpegKind::ProgressiveFull), 7680, 4320));
-     },
-     true, false},
+    {"HugeRle", BudgetFile::OneColourRle, 16384, 16384, false},
+    {"HugeProgressiveJpeg", BudgetFile::ClaimingJpeg, 8192, 8192, false, JpegKind::Progressive},
+    {"HugeBaselineJpeg", BudgetFile::ClaimingJpeg, 8192, 8192, false},
+    {"FullColourProgressiveEightKJpeg", BudgetFile::ClaimingJpeg, 7680, 4320, false,
+     JpegKind::ProgressiveFull},
     // Just inside: 8K, and the largest pictures the cap lets through.
-    {"BaselineEightKJpeg",
-     [](const fs::path& d) { return WriteFile(d / "hair.jpg", WithJpegSize(MakeJpeg(16, 16), 7680, 4320)); },
-     true, true},
-    {"ProgressiveJpegAtTheCap",
-     [](const fs::path& d) {
-         return WriteFile(d / "hair.jpg", WithJpegSize(MakeJpeg(16, 16, JpegKind::Progressive), 7200, 5000));
-     },
-     true, true},
-    {"Bmp32AtTheCap", [](const fs::path& d) { return WriteBlackBmp(d / "panel.bmp", 32, 7200, 5000); }, false,
-     true},
-    {"Bmp24AtTheCap", [](const fs::path& d) { return WriteBlackBmp(d / "panel.bmp", 24, 7200, 5000); }, false,
-     true},
-    {"RleAtTheCap", [](const fs::path& d) { return WriteOneColourRle(d / "naboj.bmp", 7200, 5000); }, false,
-     true},
+    {"BaselineEightKJpeg", BudgetFile::ClaimingJpeg, 7680, 4320, true},
+    {"ProgressiveJpegAtTheCap", BudgetFile::ClaimingJpeg, 7200, 5000, true, JpegKind::Progressive},
+    {"Bmp32AtTheCap", BudgetFile::Black32, 7200, 5000, true},
+    {"Bmp24AtTheCap", BudgetFile::Black24, 7200, 5000, true},
+    {"RleAtTheCap", BudgetFile::OneColourRle, 7200, 5000, true},
 };
+
+std::string WriteBudgetFile(const fs::path& dir, const BudgetCase& c)
+{
+    switch (c.file) {
+        case BudgetFile::OneColourRle:
+            return WriteOneColourRle(dir / "naboj.bmp", c.width, c.height);
+        case BudgetFile::Black24:
+            return WriteBlackBmp(dir / "panel.bmp", 24, c.width, c.height);
+        case BudgetFile::Black32:
+            return WriteBlackBmp(dir / "panel.bmp", 32, c.width, c.height);
+        case BudgetFile::ClaimingJpeg:
+            break;
+    }
+    return WriteFile(dir / "hair.jpg", WithJpegSize(MakeJpeg(16, 16, c.kind), c.width, c.height));
+}
 
 class PictureBudget : public TempDir, public testing::WithParamInterface<BudgetCase> {};
 
@@ -1331,8 +1264,8 @@ TEST_P(PictureBudget, LoadingAndFirstDrawingStayUnderTheBudget)
     GTEST_SKIP() << "AddressSanitizer keeps freed memory aside, so peaks measure it, not the loaders";
 #endif
     const BudgetCase& budget = GetParam();
-    const std::string path = budget.write(dir_);
-    const ChildMemory memory = LoadAndDrawInAChild(path, budget.isJpeg);
+    const std::string path = WriteBudgetFile(dir_, budget);
+    const ChildMemory memory = LoadAndDrawInAChild(path, budget.IsJpeg());
     ASSERT_NE(memory.loaded, -1) << "the child did not report";
     EXPECT_EQ(memory.loaded == 1, budget.loads);
     EXPECT_LT(memory.peakBytes, kPictureBudgetBytes);
@@ -1347,13 +1280,13 @@ TEST_P(PictureBudget, AFileThatCannotFitIsRefusedWithin10Milliseconds)
 {
     const BudgetCase& budget = GetParam();
     if (budget.loads) GTEST_SKIP() << "this picture fits";
-    const std::string path = budget.write(dir_);
+    const std::string path = WriteBudgetFile(dir_, budget);
     auto fastest = std::chrono::steady_clock::duration::max();
     // The fastest of three, so that a busy machine does not decide the figure.
     for (int i = 0; i < 3; ++i) {
         const auto start = std::chrono::steady_clock::now();
         try {
-            if (budget.isJpeg) {
+            if (budget.IsJpeg()) {
                 TJPEGImage().LoadFromFile(path);
             } else {
                 TBitmap().LoadFromFile(path);

@@ -2,6 +2,7 @@
 // and runs, and our own for pixels read through colour masks.
 #include <SDL.h>
 
+#include <algorithm>
 #include <bit>
 #include <memory>
 
@@ -40,17 +41,20 @@ struct BmpHeader {
 // SDL's reader trusts the header: it allocates what the header claims before it
 // reads a pixel. So the header is checked here first against the memory budget,
 // and a file too short for the pixels it claims is refused before SDL sees it.
-BmpHeader CheckBmpHeader(const unsigned char* data, std::size_t size, const std::string& name)
+// Only the first `headSize` bytes of `data` are read; `size` is the whole file's.
+BmpHeader CheckBmpHeader(const unsigned char* data, std::size_t headSize, std::uintmax_t size,
+                         const std::string& name)
 {
     constexpr std::size_t kFileHeader = 14;
     if (size == 0) throw ELoadError(name, "the file is empty");
-    if (size < 2 || data[0] != 'B' || data[1] != 'M') throw ELoadError(name, "not a BMP file");
-    if (size < kFileHeader + 4) throw ELoadError(name, "the BMP header is truncated");
+    if (headSize < 2 || data[0] != 'B' || data[1] != 'M') throw ELoadError(name, "not a BMP file");
+    if (headSize < kFileHeader + 4) throw ELoadError(name, "the BMP header is truncated");
     BmpHeader header;
     header.pixelOffset = ReadLE32(data + 10);
     const std::uint32_t infoSize = ReadLE32(data + 14);
     if (infoSize != 12 && infoSize < 40) throw ELoadError(name, "unsupported BMP header");
-    if (infoSize > size - kFileHeader) throw ELoadError(name, "the BMP header is truncated");
+    if (infoSize > size - kFileHeader || kFileHeader + std::min<std::size_t>(infoSize, 40) > headSize)
+        throw ELoadError(name, "the BMP header is truncated");
 
     // An OS/2 1.x header (12 bytes) holds 16-bit sizes; every later one 32-bit
     // sizes and the compression in the same places.
@@ -105,7 +109,7 @@ BmpHeader CheckBmpHeader(const unsigned char* data, std::size_t size, const std:
                              "colour masks need 16 or 32 bits a pixel, not " + std::to_string(bitsPerPixel));
         // Headers of 52 bytes and more hold the masks; after the 40-byte one they follow it.
         const std::size_t masksAt = kFileHeader + (infoSize >= 52 ? 40 : infoSize);
-        if (masksAt + 12 > size) throw ELoadError(name, "the BMP's colour masks are missing");
+        if (masksAt + 12 > headSize) throw ELoadError(name, "the BMP's colour masks are missing");
         header.redMask = ReadLE32(data + masksAt);
         header.greenMask = ReadLE32(data + masksAt + 4);
         header.blueMask = ReadLE32(data + masksAt + 8);
@@ -196,7 +200,7 @@ struct BmpPixels {
 BmpPixels ReadBmp(const unsigned char* data, std::size_t size, const std::string& name,
                   std::vector<unsigned char>* fileBytes)
 {
-    const BmpHeader header = CheckBmpHeader(data, size, name);
+    const BmpHeader header = CheckBmpHeader(data, size, size, name);
     if (header.ReadThroughMasks())
         return {int(header.width), int(header.height), ReadBitFields(data, header, name)};
     if (size > std::size_t(INT32_MAX)) throw ELoadError(name, "the file is too large for a picture");
@@ -232,7 +236,10 @@ BmpPixels ReadBmp(const unsigned char* data, std::size_t size, const std::string
 
 void TBitmap::LoadFromFile(const std::string& fileName)
 {
-    std::vector<unsigned char> bytes = ReadPictureFile(fileName);
+    std::vector<unsigned char> bytes =
+        ReadPictureFile(fileName, [&](const unsigned char* head, std::size_t headSize, std::uintmax_t size) {
+            CheckBmpHeader(head, headSize, size, fileName);
+        });
     BmpPixels read = ReadBmp(bytes.data(), bytes.size(), fileName, &bytes);
     width_ = read.width;
     height_ = read.height;

@@ -1,6 +1,7 @@
 // Pictures: 32-bit bitmaps and their key colour, and what the loaders share.
 #include "graphics.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -93,7 +94,7 @@ TCanvas* TBitmap::Canvas()
 // ---------------------------------------------------------------------------
 // What the loaders share
 
-std::vector<unsigned char> ReadPictureFile(const std::string& fileName)
+std::vector<unsigned char> ReadPictureFile(const std::string& fileName, const HeadCheck& checkHead)
 {
     std::error_code error;
     const auto status = std::filesystem::status(fileName, error);
@@ -109,9 +110,17 @@ std::vector<unsigned char> ReadPictureFile(const std::string& fileName)
 
     std::ifstream in(fileName, std::ios::binary);
     if (!in) throw ELoadError(fileName, "cannot open the file");
+    const auto read = [&](unsigned char* into, std::size_t count) {
+        in.read(reinterpret_cast<char*>(into), std::streamsize(count));
+        if (std::size_t(in.gcount()) != count) throw ELoadError(fileName, "cannot read the file");
+    };
+    std::vector<unsigned char> head(std::min<std::size_t>(size, kPictureHeadBytes));
+    read(head.data(), head.size());
+    if (checkHead) checkHead(head.data(), head.size(), size);
+    if (head.size() == size) return head;
     std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
-    if (std::size_t(in.gcount()) != bytes.size()) throw ELoadError(fileName, "cannot read the file");
+    std::copy(head.begin(), head.end(), bytes.begin());
+    read(bytes.data() + head.size(), bytes.size() - head.size());
     return bytes;
 }
 

@@ -1,7 +1,9 @@
 // What the picture loaders share: the memory one picture may cost, and reading a file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,9 +24,17 @@ static_assert(kMaxPicturePixels * 8 + (8 << 20) <= kPictureBytes);
 // The largest file worth reading: a 32-bit picture at the largest size, plus headers.
 constexpr std::int64_t kMaxPictureFileBytes = kMaxPicturePixels * 4 + (1 << 20);
 
+// Checks the first bytes of a file, given with the file's size, and throws
+// ELoadError when the file cannot hold a picture within the budget.
+using HeadCheck =
+    std::function<void(const unsigned char* head, std::size_t headSize, std::uintmax_t fileSize)>;
+// How many bytes a HeadCheck is given (fewer for a shorter file): every header a picture has.
+constexpr std::size_t kPictureHeadBytes = 256;
+
 // The whole file, or ELoadError naming it: missing, not a regular file, larger
-// than kMaxPictureFileBytes, unreadable.
-std::vector<unsigned char> ReadPictureFile(const std::string& fileName);
+// than kMaxPictureFileBytes, unreadable, or refused by `checkHead`, which sees
+// the head before the rest is read, so that a huge claim is refused at once.
+std::vector<unsigned char> ReadPictureFile(const std::string& fileName, const HeadCheck& checkHead = {});
 
 // Why a picture of width x height is refused, or empty when its pixels fit the budget.
 std::string PixelsOverBudget(const char* kind, std::int64_t width, std::int64_t height);

@@ -1276,31 +1276,36 @@ TEST_P(PictureBudget, LoadingAndFirstDrawingStayUnderTheBudget)
     std::printf("%s: %s, %s\n", budget.name, budget.loads ? "loaded and drawn" : "refused", figures.c_str());
 }
 
-TEST_P(PictureBudget, AFileThatCannotFitIsRefusedWithin10Milliseconds)
-{
-    const BudgetCase& budget = GetParam();
-    if (budget.loads) GTEST_SKIP() << "this picture fits";
-    const std::string path = WriteBudgetFile(dir_, budget);
-    auto fastest = std::chrono::steady_clock::duration::max();
-    // The fastest of three, so that a busy machine does not decide the figure.
-    for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        try {
-            if (budget.IsJpeg()) {
-                TJPEGImage().LoadFromFile(path);
-            } else {
-                TBitmap().LoadFromFile(path);
-            }
-            ADD_FAILURE() << "loaded";
-        } catch (const ELoadError& e) {
-            EXPECT_EQ(e.FileName(), path);
-        }
-        fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
-    }
-    EXPECT_LT(fastest, std::chrono::milliseconds(10));
-}
-
 INSTANTIATE_TEST_SUITE_P(Cases, PictureBudget, testing::ValuesIn(kBudgetCases),
                          [](const testing::TestParamInfo<BudgetCase>& info) { return info.param.name; });
+
+class BudgetRefusals : public TempDir {};
+
+TEST_F(BudgetRefusals, AFileThatCannotFitIsRefusedWithin10Milliseconds)
+{
+    for (const BudgetCase& budget : kBudgetCases) {
+        if (budget.loads) continue;
+        const std::string path = WriteBudgetFile(dir_, budget);
+        auto fastest = std::chrono::steady_clock::duration::max();
+        // The fastest of three, so that a busy machine does not decide the figure.
+        for (int i = 0; i < 3; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            try {
+                if (budget.IsJpeg()) {
+                    TJPEGImage().LoadFromFile(path);
+                } else {
+                    TBitmap().LoadFromFile(path);
+                }
+                ADD_FAILURE() << budget.name << " loaded";
+            } catch (const ELoadError& e) {
+                EXPECT_EQ(e.FileName(), path);
+            }
+            fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
+        }
+        EXPECT_LT(fastest, std::chrono::milliseconds(10)) << budget.name;
+        std::printf("%s: refused in %.2f ms\n", budget.name,
+                    std::chrono::duration<double, std::milli>(fastest).count());
+    }
+}
 
 }  // namespace

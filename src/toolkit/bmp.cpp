@@ -241,6 +241,7 @@ void TBitmap::LoadFromFile(const std::string& fileName)
             CheckBmpHeader(head, headSize, size, fileName);
         });
     BmpPixels read = ReadBmp(bytes.data(), bytes.size(), fileName, &bytes);
+    SetSize(0, 0);  // pixels of its own again, and a new version for the windows showing it
     width_ = read.width;
     height_ = read.height;
     pixels_ = std::move(read.pixels);
@@ -249,6 +250,7 @@ void TBitmap::LoadFromFile(const std::string& fileName)
 void TBitmap::LoadFromMemory(const void* data, std::size_t size, const std::string& name)
 {
     BmpPixels read = ReadBmp(static_cast<const unsigned char*>(data), size, name, nullptr);
+    SetSize(0, 0);  // pixels of its own again, and a new version for the windows showing it
     width_ = read.width;
     height_ = read.height;
     pixels_ = std::move(read.pixels);

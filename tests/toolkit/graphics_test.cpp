@@ -749,6 +749,21 @@ TEST_F(BmpFiles, SdlNeverHoldsASecondCopyOfThePicture)
     EXPECT_EQ(PixelsOf(bitmap), grid);
 }
 
+TEST_F(BmpFiles, LoadingIntoABitmapOnBorrowedPixelsGivesItPixelsOfItsOwn)
+{
+    std::vector<TColor> window(6 * 4, clBlack);
+    TBitmap bitmap;
+    bitmap.UsePixels(window.data(), 4, 4, 6);
+    const std::uint64_t before = bitmap.Version();
+
+    bitmap.LoadFromFile(Write("picture.bmp", MakeBmp(TestGrid(24), 24, false)));
+
+    EXPECT_EQ(bitmap.Stride(), 5);
+    EXPECT_EQ(PixelsOf(bitmap), TestGrid(24));
+    EXPECT_GT(bitmap.Version(), before);
+    EXPECT_EQ(std::count(window.begin(), window.end(), clBlack), 24) << "the borrowed pixels are left alone";
+}
+
 TEST_F(BmpFiles, MissingFileAndFolderAreRefusedWithTheirNames)
 {
     TBitmap bitmap;

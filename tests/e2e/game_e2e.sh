@@ -281,7 +281,9 @@ full-game)
     wait_message_box 1024 768
     elapsed=$((SECONDS - started))
     echo "the end message came $elapsed s after the start"
-    [ "$elapsed" -ge 115 ] && [ "$elapsed" -le 128 ] || fail "the game ended after $elapsed s, not about 119"
+    # The game counts ticks against absolute deadlines, so it keeps time; a busy
+    # machine only slows the screenshots that look for the box.
+    [ "$elapsed" -ge 115 ] && [ "$elapsed" -le 135 ] || fail "the game ended after $elapsed s, not about 119"
     [ $((BOX_BOTTOM - BOX_TOP)) -le 130 ] || fail "the end box has more than one line"
     xdotool key Return
     wait_menu

@@ -1,7 +1,8 @@
 // What a tick costs to draw, against the cheapest thing a frame can cost: one
 // memcpy of it. The background is stretched over the whole field every tick and
 // up to a few dozen lice are drawn on it with their key colour; the whole tick
-// adds the flashes of a long game.
+// adds the flashes of a long game, and the whole frame the composition of the
+// main window in play into the pixels its window shows.
 //
 // Build it in Release and run it by hand; the last lines give the ratios:
 //   build/bench/drawing_bench --benchmark_repetitions=5
@@ -11,13 +12,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "backend/backend.h"
 #include "canvas.h"
 #include "hra.h"
+#include "main.h"
 
 namespace {
 
@@ -154,9 +158,41 @@ void SpritesSdlBlitScaled(benchmark::State& state)
     }
 }
 
-// A whole tick as a game runs it: the shipped background and lice, 40 lice of
-// both kinds, sizes and directions, and the flashes of a long game, all but three
-// of them finished.
+// The lice and flashes of a long game: 40 lice of both kinds, sizes and
+// directions, and 1003 flashes, all but three of them finished.
+void PlaceLongGame(TGameState& game, int width, int height)
+{
+    game.Shapes.clear();
+    game.Hits.clear();
+    for (int i = 0; i < kSprites; ++i) {
+        const double scale = 1.0 / (1 + i % 3);
+        const int x = (i * 997) % width - 40;
+        const int y = (i * 613) % height;
+        const int dx = i % 2 ? 5 + i % 10 : -(5 + i % 10);
+        if (i % 4 < 2)
+            game.Shapes.push_back(std::make_unique<TDobry>(x, y, dx, 2 - i % 5, scale));
+        else
+            game.Shapes.push_back(std::make_unique<TZly>(x, y, dx, 2 - i % 5, scale));
+    }
+    for (int i = 0; i < 1003; ++i) {
+        game.Hits.push_back(std::make_unique<TTrafil>((i * 37) % width, (i * 53) % height, 40, 30));
+        if (i < 1000) game.Hits.back()->Frame = 4;
+    }
+}
+
+// The steps of a tick that draw; then the lice and flashes go back to where they
+// were, so that every round draws the same frame.
+void DrawTick(TGameState& game)
+{
+    game.PaintBackground();
+    game.MoveShapes();
+    game.DrawHits();
+    game.RemoveShapesOffField();
+    for (auto& louse : game.Shapes) louse->X -= louse->DX, louse->Y -= louse->DY;
+    for (std::size_t i = 1000; i < game.Hits.size(); ++i) game.Hits[i]->Frame = 1 + int(i % 3);
+}
+
+// A whole tick as a game runs it, on a field of its own with the shipped pictures.
 void GameTick(benchmark::State& state)
 {
     const int width = int(state.range(0));
@@ -182,31 +218,105 @@ void GameTick(benchmark::State& state)
     game.BadHeight = game.PicBad->Height();
     game.PicBackground = std::make_unique<TJPEGImage>();
     game.PicBackground->LoadFromFile(data + "hair.jpg");
-    for (int i = 0; i < kSprites; ++i) {
-        const double scale = 1.0 / (1 + i % 3);
-        const int x = (i * 997) % width - 40;
-        const int y = (i * 613) % height;
-        const int dx = i % 2 ? 5 + i % 10 : -(5 + i % 10);
-        if (i % 4 < 2)
-            game.Shapes.push_back(std::make_unique<TDobry>(x, y, dx, 2 - i % 5, scale));
-        else
-            game.Shapes.push_back(std::make_unique<TZly>(x, y, dx, 2 - i % 5, scale));
-    }
-    for (int i = 0; i < 1003; ++i) {
-        game.Hits.push_back(std::make_unique<TTrafil>((i * 37) % width, (i * 53) % height, 40, 30));
-        if (i < 1000) game.Hits.back()->Frame = 4;
-    }
+    PlaceLongGame(game, width, height);
     game.PaintBackground();  // the first drawing decodes the background
     for (auto _ : state) {
-        game.PaintBackground();
-        game.MoveShapes();
-        game.DrawHits();
-        game.RemoveShapesOffField();
+        DrawTick(game);
         benchmark::DoNotOptimize(field.ScanLine(0));
         benchmark::ClobberMemory();
-        // Back to where they were, so that every round draws the same frame.
-        for (auto& louse : game.Shapes) louse->X -= louse->DX, louse->Y -= louse->DY;
-        for (std::size_t i = 1000; i < game.Hits.size(); ++i) game.Hits[i]->Frame = 1 + int(i % 3);
+    }
+}
+
+// Windows kept in memory, as SDL keeps a window's surface: composing a frame
+// writes the pixels the window shows, and presenting them costs the program
+// nothing more (the X server's copy to the screen is the server's own time).
+class MemoryWindows : public Backend {
+public:
+    MemoryWindows(int width, int height) : width_(width), height_(height) {}
+    int ScreenWidth() const override { return width_; }
+    int ScreenHeight() const override { return height_; }
+    int CreateWindow(int, int, int width, int height) override
+    {
+        windows_.push_back(std::make_unique<TBitmap>(width, height));
+        return int(windows_.size()) - 1;
+    }
+    void DestroyWindow(int) override {}
+    void SetWindowBounds(int, int, int, int, int) override {}
+    void ShowWindow(int, bool) override {}
+    void RaiseWindow(int) override {}
+    void SetWindowIcon(int, const TBitmap&) override {}
+    Pixels WindowPixels(int window) override { return {windows_.at(std::size_t(window)).get(), true}; }
+    void Present(int, const std::vector<TRect>&) override {}
+    void SetCursor(TCursor, const TCursorImage*) override {}
+    std::uint64_t Now() const override { return 0; }
+    bool WaitEvent(BackendEvent&, int) override { return false; }
+
+private:
+    int width_;
+    int height_;
+    std::vector<std::unique_ptr<TBitmap>> windows_;
+};
+
+// The game's main window on a screen of the given size, started as its start
+// button starts it, with the lice and flashes of a long game on the field.
+class StartedGame {
+public:
+    StartedGame(int width, int height)
+    {
+        Application = &application_;
+        Screen = &screen_;
+        // The game reads its pictures from the working directory.
+        std::filesystem::current_path(LICE_DATA_DIR);
+        application_.Initialize(std::make_unique<MemoryWindows>(width, height));
+        application_.CreateForm(Form1);
+        Form1->Show();
+        Form1->BitBtn1->Click();
+        // The benchmark draws the ticks itself, always the same one.
+        Form1->Timer1->Enabled = false;
+        PlaceLongGame(Form1->Game, width, height);
+        DrawTick(Form1->Game);  // the first drawing decodes the background
+        application_.Synchronize();
+    }
+    ~StartedGame()
+    {
+        application_.DestroyForms();
+        Form1 = nullptr;
+        std::filesystem::current_path(directory_);
+        Application = application_before_;
+        Screen = screen_before_;
+    }
+    StartedGame(const StartedGame&) = delete;
+    StartedGame& operator=(const StartedGame&) = delete;
+
+private:
+    TApplication* const application_before_ = Application;
+    TScreen* const screen_before_ = Screen;
+    const std::filesystem::path directory_ = std::filesystem::current_path();
+    TApplication application_;
+    TScreen screen_;
+};
+
+// The whole frame of a game in play: the tick draws the field, and the main
+// window composes the field, the strip and the labels into its pixels.
+void WholeFrame(benchmark::State& state)
+{
+    StartedGame started(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        DrawTick(Form1->Game);
+        Form1->Compose();
+        benchmark::ClobberMemory();
+    }
+}
+
+// The composition alone, of a field drawn on since the last frame.
+void Composition(benchmark::State& state)
+{
+    StartedGame started(int(state.range(0)), int(state.range(1)));
+    TBitmap* field = Form1->Image1->Picture();
+    for (auto _ : state) {
+        field->SetPixel(0, 0, field->Pixel(0, 0));
+        Form1->Compose();
+        benchmark::ClobberMemory();
     }
 }
 
@@ -220,6 +330,8 @@ BENCHMARK(BackgroundStretch)->Apply(FrameSizes);
 BENCHMARK(SpritesStretchBlit)->Apply(FrameSizes);
 BENCHMARK(SpritesSdlBlitScaled)->Apply(FrameSizes);
 BENCHMARK(GameTick)->Apply(FrameSizes);
+BENCHMARK(Composition)->Apply(FrameSizes);
+BENCHMARK(WholeFrame)->Apply(FrameSizes);
 
 // Keeps the console output and remembers each time, for the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -258,6 +370,8 @@ public:
             const double ours = Time(size, "SpritesStretchBlit");
             const double sdl = Time(size, "SpritesSdlBlitScaled");
             const double tick = Time(size, "GameTick");
+            const double composition = Time(size, "Composition");
+            const double frame = Time(size, "WholeFrame");
             if (copy <= 0) continue;
             std::printf("%-10s memcpy %9.1f | background stretch %9.1f = %5.2f x memcpy (target <= 1.20)\n",
                         size.c_str(), copy, background, background / copy);
@@ -267,6 +381,10 @@ public:
                 size.c_str(), ours, ours / copy, sdl, sdl / copy, ours > 0 ? sdl / ours : 0.0);
             std::printf("%-10s whole tick %9.1f = %5.2f x memcpy (target <= 1.30)\n", size.c_str(), tick,
                         tick / copy);
+            std::printf("%-10s composition of the main window in play %9.1f = %5.2f x memcpy\n", size.c_str(),
+                        composition, composition / copy);
+            std::printf("%-10s whole frame (tick + composition) %9.1f = %5.2f x memcpy (target <= 2.00)\n",
+                        size.c_str(), frame, frame / copy);
         }
     }
 
@@ -275,6 +393,12 @@ private:
 };
 
 }  // namespace
+
+// The back end linked into the benchmark: windows in memory.
+std::unique_ptr<Backend> MakeDefaultBackend()
+{
+    return std::make_unique<MemoryWindows>(1920, 1080);
+}
 
 int main(int argc, char** argv)
 {

@@ -224,7 +224,9 @@ shoot)
     # Aim at a louse as a player would: where it was seen a moment ago, a little
     # inside the top-left corner of its front half, which it moves away from. A fast
     # louse may still have moved on; then try again with the next cartridge. A hit
-    # changes the score for good; its flash shows for three ticks only.
+    # changes the score for good, but its flash shows for three ticks only: a burst
+    # of screenshots taken while the click goes in looks for it, and on a busy
+    # machine it may take another hit to catch one.
     hit= flash= shots=0
     for attempt in 1 2 3 4 5; do
         screenshot "$E2E_TMP/aim.png"
@@ -233,15 +235,16 @@ shoot)
         [ -z "$target" ] && { sleep 0.5; continue; }
         read -r x y <<<"$target"
         x=$((x + 6)) y=$((y + 30))
+        (for i in 1 2 3 4 5 6; do screenshot "$E2E_TMP/burst$i.png"; done) &
+        burst=$!
         xdotool mousemove "$x" "$y" click 1
         shots=$((shots + 1))
+        wait "$burst"
         for i in 1 2 3 4 5 6; do
-            screenshot "$E2E_TMP/after.png"
-            [ -n "$(where_colour "$E2E_TMP/after.png" "(255,255,0)")" ] && flash=yes
-            [ "$(score_crop "$E2E_TMP/after.png")" != "$score_before" ] && hit=$shots
-            [ -n "$hit" ] && [ -n "$flash" ] && break
+            [ -n "$(where_colour "$E2E_TMP/burst$i.png" "(255,255,0)")" ] && flash=yes
+            [ -z "$hit" ] && [ "$(score_crop "$E2E_TMP/burst$i.png")" != "$score_before" ] && hit=$shots
         done
-        [ -n "$hit" ] && break
+        [ -n "$hit" ] && [ -n "$flash" ] && break
     done
     [ -n "$hit" ] || fail "the score did not change after $shots shots at lice"
     [ -n "$flash" ] || fail "no flash after the hit"

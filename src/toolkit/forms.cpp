@@ -125,6 +125,7 @@ void TForm::Show()
     // A form that comes up gives the focus to its first button, as dialogs do.
     DropHiddenFocus();
     if (!wasVisible && !ActiveControl) SelectNext(true);
+    if (!wasVisible) keysPressed_.clear();
     // Mapped first, so that the first frame presented is one the screen shows.
     backend.ShowWindow(WindowId, true);
     backend.RaiseWindow(WindowId);
@@ -306,6 +307,10 @@ void TForm::HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y)
 void TForm::HandleKeyDown(std::uint16_t key, TShiftState shift, bool repeat)
 {
     constexpr std::uint16_t kTab = 9, kEnter = 13, kSpace = 32;
+    if (!repeat)
+        keysPressed_.insert(key);
+    else if (!keysPressed_.count(key))
+        return;
     if (DialogKey(key)) return;
     DropHiddenFocus();
     if (key == kTab) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,9 @@ private:
     TColor composedColor_ = clBlack;
     TControl* captured_ = nullptr;  // the control that took the last press, until release
     TForm* modalOwner_ = nullptr;   // the window that had the keyboard before ShowModal
+    // Keys pressed since the form last came up. A key held from before only
+    // repeats into it, and such repeats must not answer it unseen.
+    std::set<std::uint16_t> keysPressed_;
     bool visible_ = false;
     bool modal_ = false;
 };
@@ -184,6 +188,8 @@ public:
     // Runs a nested loop until `done` says so (ShowModal and ShowMessage).
     void RunModalLoop(TForm& form, const std::function<bool()>& done);
     int ModalDepth() const { return int(modal_.size()); }
+    // The form shown in a window of the back end, or null.
+    TForm* FormOfWindow(int window) const;
     // The innermost modal form (a message box included), or null.
     TForm* ModalForm() const { return modal_.empty() ? nullptr : modal_.back(); }
     // Counts the modal loops begun, so that two boxes in turn can be told apart.
@@ -206,7 +212,6 @@ private:
     friend class TForm;
     void Register(std::unique_ptr<TForm> form);
     void Dispatch(const BackendEvent& event);
-    TForm* FormOfWindow(int window) const;
     // One round of timer events; stops early for input that came during one.
     void FireDueTimers();
     int NextTimeout();

@@ -277,6 +277,25 @@ shoot)
     wait_menu
     ;;
 
+held-enter)
+    # Enter held on the focused start button: its press starts a game whose panel
+    # is missing, and its repeats, which begin after the box is up, must not close
+    # the box before the player has seen it.
+    rm panel.bmp
+    start_game
+    wait_menu
+    xdotool keydown Return
+    wait_message_box 1024 768
+    sleep 1.5
+    xdotool keyup Return
+    sleep 0.2
+    kill -0 "$APP_PID" 2>/dev/null || fail "the held key's repeats closed the box and ended the program"
+    wait_message_box 1024 768
+    xdotool key Return
+    wait_exit
+    [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after the message"
+    ;;
+
 full-game)
     start_playing
     started=$SECONDS

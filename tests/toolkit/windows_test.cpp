@@ -503,6 +503,40 @@ TEST_F(Windows, MessageBoxIsCentredAndClosedByEnterSpaceEscOrAClick)
     EXPECT_EQ(session.Messages().size(), 4u);
 }
 
+// Enter held on a button whose click shows two boxes in turn: the press clicks,
+// and its repeats, from a key pressed before either box came up, answer neither.
+// A press that comes while a box is open does answer it, and every box is listed
+// as it comes up, even one closed before its loop asked the test for an answer.
+TEST_F(Windows, HeldKeyNeverAnswersABoxUnseenAndEveryBoxShownIsListed)
+{
+    form->First->OnClick = [](TObject*) {
+        ShowMessage("one");
+        ShowMessage("two");
+    };
+    std::vector<std::string> asked;
+    session.Answer([&](const headless::Waiting& w) {
+        asked.push_back(w.Text);
+        session.Key(13);
+    });
+    session.Key(13, 5);
+    EXPECT_EQ(asked, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(session.Messages(), (std::vector<std::string>{"one", "two"}));
+
+    // Two presses of Enter waiting together: the second closes the first box at
+    // once, and only the second box waits for an answer.
+    asked.clear();
+    BackendEvent enter;
+    enter.kind = BackendEvent::KeyDown;
+    enter.window = form->WindowId;
+    enter.key = 13;
+    session.Backend().Inject(enter);
+    session.Backend().Inject(enter);
+    session.Advance(0);
+    EXPECT_EQ(asked, (std::vector<std::string>{"two"}));
+    EXPECT_EQ(session.Messages(), (std::vector<std::string>{"one", "two", "one", "two"}));
+    EXPECT_EQ(Application->ModalDepth(), 0);
+}
+
 TEST_F(Windows, MessageBoxShowsTwoLinesOfDarkTextOnALightFace)
 {
     form->First->OnClick = [](TObject*) { ShowMessage("First line\nA second, longer line"); };

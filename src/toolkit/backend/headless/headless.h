@@ -114,7 +114,7 @@ public:
     std::uint64_t Target() const { return target_; }
 
     void SetAnswerer(Answerer answerer) { answerer_ = std::move(answerer); }
-    // Texts of every message box shown so far, in order.
+    // Texts of every message box shown so far, in order, recorded as each comes up.
     std::vector<std::string>& Messages() { return messages_; }
     bool Answering() const { return answering_ > 0; }
 
@@ -141,7 +141,6 @@ private:
     // Which loop was answered last, how often, and whether the answer left it idle.
     std::uint64_t lastSerial_ = 0;
     const TForm* lastForm_ = nullptr;
-    std::uint64_t recordedSerial_ = 0;
     int answers_ = 0;
     std::uint64_t answeredAt_ = 0;
     bool answeredIdle_ = false;

@@ -67,7 +67,14 @@ void HeadlessBackend::SetWindowBounds(int window, int left, int top, int width, 
 
 void HeadlessBackend::ShowWindow(int window, bool visible)
 {
-    if (auto it = windows_.find(window); it != windows_.end()) it->second.Visible = visible;
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    // A box is recorded as it comes up, even one that input already waiting
+    // closes before its loop ever asks for an answer.
+    if (visible && !it->second.Visible)
+        if (auto* box = dynamic_cast<TMessageForm*>(Application->FormOfWindow(window)))
+            messages_.push_back(box->Text);
+    it->second.Visible = visible;
 }
 
 void HeadlessBackend::RaiseWindow(int window)
@@ -194,10 +201,6 @@ bool HeadlessBackend::AnswerWaitingLoop()
     // The same loop asking again: count the answers it has had.
     const std::uint64_t serial = waiting.Modal ? Application->ModalSerial() : 0;
     const bool sameLoop = serial == lastSerial_ && waiting.Form == lastForm_;
-    if (waiting.Message && serial != recordedSerial_) {
-        messages_.push_back(waiting.Text);
-        recordedSerial_ = serial;
-    }
     if (!answerer_) Fail("the program waits on " + Describe(waiting) + " and the test gave no answer");
     if (sameLoop && answeredIdle_)
         Fail("the program still waits on " + Describe(waiting) + ": the answer did not end it");

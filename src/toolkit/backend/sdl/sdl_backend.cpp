@@ -1,5 +1,6 @@
 // The real back end: SDL2 windows, input and pointers on the desktop.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -205,6 +206,8 @@ public:
         height_ = mode.h;
         // The game reads keys, not text: no input method, no text events to wake us.
         SDL_StopTextInput();
+        // X's own key events, to tell the repeats of a held key (NoteKey).
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
 
     ~SdlBackend() override
@@ -428,13 +431,17 @@ private:
                 if (down && e.button.clicks == 2) event.shift |= ssDouble;
                 return true;
             }
+            case SDL_SYSWMEVENT:
+                if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11)
+                    NoteKey(e.syswm.msg->msg.x11.event);
+                return false;
             case SDL_KEYDOWN:
                 event.key = VirtualKey(e.key.keysym.sym);
                 if (event.key == 0) return false;
                 event.kind = BackendEvent::KeyDown;
                 event.window = int(e.key.windowID);
                 event.shift = ModifierState(e.key.keysym.mod);
-                event.repeat = e.key.repeat != 0;
+                event.repeat = e.key.repeat != 0 || repeats_;
                 return true;
             case SDL_QUIT:
                 event.kind = BackendEvent::CloseRequest;
@@ -464,6 +471,32 @@ private:
                 return false;
         }
     }
+
+    // SDL forgets which keys are down when the keyboard passes from one of our
+    // windows to another (a box coming up), and then takes the next repeat of a
+    // key held through it for a press. X's events still tell: a key that went
+    // down and has not come up since repeats, and so does one whose release and
+    // press come at the same moment (X's repeats without detectable autorepeat).
+    // SDL hands us X's event just before its own key-down made from it.
+    void NoteKey(const XEvent& x)
+    {
+        if (x.type != KeyPress && x.type != KeyRelease) return;
+        KeyHistory& key = keys_[x.xkey.keycode];
+        if (x.type == KeyPress) {
+            repeats_ = key.down || key.releasedAt == x.xkey.time;
+            key.down = true;
+        } else {
+            key.down = false;
+            key.releasedAt = x.xkey.time;
+        }
+    }
+
+    struct KeyHistory {
+        bool down = false;
+        Time releasedAt = CurrentTime;
+    };
+    std::map<unsigned, KeyHistory> keys_;
+    bool repeats_ = false;  // whether the key-down on its way repeats, as X's event said
 
     int width_ = 0;
     int height_ = 0;

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # End-to-end cases for the game itself, on a 1024 x 768 screen.
-#   game_e2e.sh CASE PROGRAM DATA_DIR
+#   game_e2e.sh CASE PROGRAM DATA_DIR CLOSE_REQUEST
 source "$(dirname "$0")/lib.sh"
 
 case_name=$1
 program=$2
 data=$3
+close_request=${4:-}
 
 BLACK="0 0 0"
 WHITE="255 255 255"
@@ -21,7 +22,9 @@ cp "$data"/* "$E2E_TMP/data/"
 cd "$E2E_TMP/data"
 
 start_game() {
-    start_app "$program"
+    # A program a script starts in the background ignores SIGINT; a terminal's
+    # program would not.
+    start_app env --default-signal=INT "$program"
 }
 
 wait_menu() {
@@ -94,6 +97,53 @@ start_playing() {
         [ "$(pixel 512 300)" != "$BLACK" ] && break
         sleep 0.1
     done
+}
+
+quit_from_menu() {
+    xdotool mousemove 512 550 click 1
+}
+
+# Milliseconds since a time taken from EPOCHREALTIME.
+elapsed_ms() {
+    awk -v from="$1" -v now="$EPOCHREALTIME" 'BEGIN { printf "%d", (now - from) * 1000 }'
+}
+
+# The window the program shows above its main window: a box or the help screen.
+modal_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
+        [ "$(xwininfo -id "$w" | awk '/Width:/ { print $2 }')" != 1024 ] && echo "$w" && return
+    done
+    fail "no window above the main one"
+}
+
+# Starts the program and brings it to a modal state: the early end's box, the
+# failed start's box, the help screen or the help pictures' box at start-up.
+open_modal() {
+    case $1 in
+    early)
+        start_playing
+        xdotool key Escape
+        wait_message_box 1024 768
+        ;;
+    failed-start)
+        start_game
+        wait_menu
+        xdotool mousemove 512 150 click 1
+        wait_message_box 1024 768
+        ;;
+    help)
+        start_game
+        wait_menu
+        xdotool mousemove 512 350 click 1
+        wait_pixel 116 151 "$WHITE"
+        ;;
+    help-failed)
+        start_game
+        wait_message_box 1024 768
+        ;;
+    *) fail "no modal state $1" ;;
+    esac
 }
 
 # The darkest grey level (0..255) inside a rectangle WxH+X+Y of a screenshot.
@@ -307,8 +357,54 @@ full-game)
     # machine only slows the screenshots that look for the box.
     [ "$elapsed" -ge 115 ] && [ "$elapsed" -le 135 ] || fail "the game ended after $elapsed s, not about 119"
     [ $((BOX_BOTTOM - BOX_TOP)) -le 130 ] || fail "the end box has more than one line"
-    xdotool key Return
+    # The window manager's close does what the box's OK does.
+    "$close_request" "$(modal_window)"
     wait_menu
+    [ "$(pixel 512 384)" = "$BLACK" ] || fail "the end box is still shown"
+    ;;
+
+closing-*)
+    # One modal state, left by a close request, SIGTERM, SIGINT, and the X server
+    # going away, each in a program of its own.
+    state=${case_name#closing-}
+    case $state in
+    failed-start) rm panel.bmp ;;
+    help-failed) rm pravy.bmp ;;
+    esac
+    open_modal "$state"
+    "$close_request" "$(modal_window)"
+    case $state in
+    early | help-failed)
+        wait_menu
+        quit_from_menu
+        ;;
+    help)
+        wait_menu
+        [ "$(pixel 116 151)" = "$BLACK" ] || fail "the help window is still shown"
+        quit_from_menu
+        ;;
+    esac
+    wait_exit
+    [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after the close request"
+    [ -s "$E2E_TMP/err" ] && fail "the program wrote errors after the close request"
+    echo "close request: what the box's own button does"
+    for signal in TERM INT; do
+        open_modal "$state"
+        sent=$EPOCHREALTIME
+        kill -"$signal" "$APP_PID"
+        wait_exit 1
+        echo "SIG$signal: ended with status $APP_STATUS after $(elapsed_ms "$sent") ms"
+        [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after SIG$signal"
+        [ -s "$E2E_TMP/err" ] && fail "the program wrote errors after SIG$signal"
+    done
+    open_modal "$state"
+    sent=$EPOCHREALTIME
+    e2e_stop "${E2E_PIDS[0]}"
+    wait_exit 1
+    echo "X server gone: ended with status $APP_STATUS after $(elapsed_ms "$sent") ms: $(cat "$E2E_TMP/err")"
+    [ "$APP_STATUS" = 1 ] || fail "exit status $APP_STATUS when the X server went away"
+    [ "$(cat "$E2E_TMP/err")" = "The game lost the connection to its display." ] ||
+        fail "not the one line about the lost display"
     ;;
 
 *)

@@ -155,6 +155,9 @@ public:
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // The first press on a window that has not got the focus is a press too.
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // Closing a window closes that window only: a message box shown before
+        // the main window is the only window, and SDL would end the program with it.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         // When the X server goes away, Xlib's default ends the program through
         // exit(), whose destructors would then wait on the dead connection for
         // ever: say so in one line and end at once instead. SDL also wakes its

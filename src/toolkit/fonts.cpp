@@ -110,6 +110,8 @@ public:
         return fonts_.emplace(key, std::unique_ptr<TTF_Font, CloseFont>(opened)).first->second.get();
     }
 
+    std::size_t Count() const { return fonts_.size(); }
+
 private:
     bool ttfStarted_ = false;
     std::map<std::tuple<std::string, int, bool>, std::unique_ptr<TTF_Font, CloseFont>> fonts_;
@@ -122,6 +124,11 @@ FontCache& Cache()
 }
 
 }  // namespace
+
+std::size_t OpenFonts()
+{
+    return Cache().Count();
+}
 
 TTextMask RenderText(const TFont& font, const std::string& text)
 {

@@ -1,6 +1,7 @@
 // Text: fonts found by family through fontconfig, drawn with SDL2_ttf.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ struct TTextMask {
 // text's advance wide. A family that is missing falls back to a plain sans-serif;
 // no font at all throws std::runtime_error with a sentence for the player.
 TTextMask RenderText(const TFont& font, const std::string& text);
+
+// Fonts opened so far; each family and height is opened once and kept.
+std::size_t OpenFonts();
 
 // Blends the mask onto the bitmap in the colour, clipped to the bitmap.
 void BlendText(TBitmap& dest, int x, int y, const TTextMask& mask, TColor color);

@@ -1,6 +1,7 @@
 // Pictures: 32-bit bitmaps, JPEG pictures decoded on first use, and the load error.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -99,8 +100,20 @@ public:
     void SetTransparentColor(TColor color);
     TColor TransparentColor();
 
+    // Pictures of every kind alive in the program, so that a long run can show
+    // that nothing piles up.
+    static std::size_t Alive() { return LiveCount::alive; }
+
 private:
+    struct LiveCount {
+        LiveCount() { ++alive; }
+        LiveCount(const LiveCount&) { ++alive; }
+        LiveCount& operator=(const LiveCount&) = default;
+        ~LiveCount() { --alive; }
+        static inline std::size_t alive = 0;
+    };
     TColor fixedKey_ = clWhite;
+    LiveCount counted_;
 };
 
 // A picture of 32-bit pixels, stored top-down.

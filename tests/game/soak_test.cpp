@@ -1,0 +1,202 @@
+// A hundred whole games back to back in one program (a fifth of them under the
+// sanitizers, which run ten times slower), each from its own seed, with every
+// kind of press and key and the help screen opened between games: nothing may
+// pile up from one game to the next. Under the sanitizers the same run also
+// proves that no game reads freed memory or leaks.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <malloc.h>
+
+#include "fonts.h"
+#include "game_fixture.h"
+#include "random.h"
+
+#ifdef __SANITIZE_ADDRESS__
+// From AddressSanitizer's runtime, which keeps the heap itself.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+namespace {
+
+// Bytes the program holds on the heap right now.
+std::size_t HeapInUse()
+{
+#ifdef __SANITIZE_ADDRESS__
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    // Large blocks are mapped on their own and counted apart from the rest.
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// What is alive between two games.
+struct Alive {
+    std::size_t pictures = 0;
+    std::size_t lice = 0;
+    std::size_t flashes = 0;
+    std::size_t fonts = 0;
+    friend bool operator==(const Alive&, const Alive&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Alive& a)
+{
+    return out << "{pictures " << a.pictures << ", lice " << a.lice << ", flashes " << a.flashes << ", fonts "
+               << a.fonts << "}";
+}
+
+#ifdef LICE_SOAK_GAMES
+constexpr int kGames = LICE_SOAK_GAMES;
+#else
+constexpr int kGames = 100;
+#endif
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+// Heap that may come and go between games without anything piling up: the
+// lists keep the capacity of their longest game.
+constexpr std::size_t kHeapSlack = 64 * 1024;
+
+class SoakTest : public GameTest {
+protected:
+    void TearDown() override
+    {
+        SetRandomSource({});
+        GameTest::TearDown();
+    }
+
+    Alive Count() const
+    {
+        return Alive{TGraphic::Alive(), Form1->Game.Shapes.size(), Form1->Game.Hits.size(), OpenFonts()};
+    }
+
+    // A louse wholly on the field and not under the strip, or null.
+    const TUtvar* Target() const
+    {
+        for (const auto& louse : Form1->Game.Shapes) {
+            const int x = louse->X + int(Form1->Game.GoodWidth * louse->Scale / 2);
+            const int y = louse->Y + int(Form1->Game.GoodHeight * louse->Scale / 2);
+            if (x > 0 && y > 0 && x < kWidth && y < kHeight && Form1->ControlAt(x, y) == Form1->Image1)
+                return louse.get();
+        }
+        return nullptr;
+    }
+
+    // One press or key, chosen by the script's own generator.
+    void Act(TSeededRandom& script)
+    {
+        const TUtvar* louse = Target();
+        const int x = louse ? louse->X + int(Form1->Game.GoodWidth * louse->Scale / 2) : script.Next(kWidth);
+        const int y =
+            louse ? louse->Y + int(Form1->Game.GoodHeight * louse->Scale / 2) : script.Next(kHeight);
+        switch (script.Next(8)) {
+            case 0:
+            case 1:
+            case 2:
+                session->Click(x, y);
+                break;
+            case 3:
+                session->DoubleClick(x, y);
+                break;
+            case 4:
+                session->Click(x, y, mbRight);
+                break;
+            case 5:
+                session->Click(x, y, mbMiddle);
+                break;
+            case 6:
+                session->Key('R');
+                break;
+            case 7:
+                session->Key('R', 3);
+                break;
+        }
+    }
+
+    // The help screen from the menu by the keyboard, as on a screen too small for
+    // its button: Tab until the button has the focus, then Enter. Its own close
+    // button holds the focus, so Enter closes it again.
+    void OpenHelp()
+    {
+        for (int i = 0; i < 3 && Form1->ActiveControl != Form1->BitBtn2; ++i) session->Key(9);
+        ASSERT_EQ(Form1->ActiveControl, Form1->BitBtn2);
+        session->Key(13);
+    }
+};
+
+TEST_F(SoakTest, WholeGamesBackToBackLeaveNothingBehind)
+{
+    Open(kWidth, kHeight);
+    int helpShown = 0;
+    session->Answer([&](const headless::Waiting& w) {
+        if (w.Message) {
+            session->Key(13);
+        } else if (w.Form == Form2) {
+            ++helpShown;
+            session->Key(13);
+        } else {
+            FAIL() << "the program waits on an unexpected window";
+        }
+    });
+
+    Alive level;
+    std::size_t heapLevel = 0;
+    int endedEarly = 0;
+    for (int game = 0; game < kGames; ++game) {
+        SCOPED_TRACE("game " + std::to_string(game));
+        TSeededRandom numbers(7000 + game);
+        SetRandomSource([&](int n) { return numbers.Next(n); });
+        TSeededRandom script(9000 + game);
+        if (game % 7 == 0) OpenHelp();
+
+        StartGame();
+        ASSERT_TRUE(Form1->Game.Playing);
+        // Every fourth game is ended early, by Esc or by Q, somewhere in its two minutes.
+        const int endAt = game % 4 == 1 ? 50 + script.Next(1100) : -1;
+        int tick = 0;
+        while (Form1->Game.Playing) {
+            session->Advance(100);
+            ++tick;
+            if (!Form1->Game.Playing) break;
+            if (tick == endAt) {
+                session->Key(game % 8 == 1 ? 27 : 'Q');
+                ++endedEarly;
+                break;
+            }
+            if (script.Next(6) == 0) Act(script);
+            ASSERT_LE(tick, 1191);
+        }
+        ASSERT_FALSE(Form1->Game.Playing);
+        ASSERT_TRUE(Form1->BitBtn1->Visible);
+        const std::string score = "Vaše skóre: " + std::to_string(Form1->Game.Score);
+        ASSERT_EQ(session->Messages().size(), std::size_t(game + 1));
+        EXPECT_NE(session->Messages().back().find(score), std::string::npos) << session->Messages().back();
+        if (endAt < 0) {
+            EXPECT_EQ(tick, 1191);
+        }
+
+        // The first game loads the pictures that stay until the window closes;
+        // from then on each game must leave exactly what the one before left.
+        const Alive now = Count();
+        EXPECT_EQ(now.lice, 0u);
+        EXPECT_EQ(now.flashes, 0u);
+        const std::size_t heap = HeapInUse();
+        if (game == 1) {
+            level = now;
+            heapLevel = heap;
+        } else if (game > 1) {
+            ASSERT_EQ(now, level);
+            ASSERT_LE(heap, heapLevel + kHeapSlack) << "the heap grew by " << heap - heapLevel << " bytes";
+        }
+    }
+    std::printf(
+        "%d games, %d ended early, help shown %d times; between games: %zu pictures, %zu fonts, "
+        "%zu bytes of heap\n",
+        kGames, endedEarly, helpShown, level.pictures, level.fonts, heapLevel);
+    EXPECT_EQ(endedEarly, kGames / 4);
+    EXPECT_GE(helpShown, kGames / 7);
+}
+
+}  // namespace

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # End-to-end cases for the game itself, on a 1024 x 768 screen.
-#   game_e2e.sh CASE PROGRAM DATA_DIR CLOSE_REQUEST
+#   game_e2e.sh CASE PROGRAM DATA_DIR CLOSE_REQUEST WATCH_RED
 source "$(dirname "$0")/lib.sh"
 
 case_name=$1
 program=$2
 data=$3
 close_request=${4:-}
+watch_red=${5:-}
 
 BLACK="0 0 0"
 WHITE="255 255 255"
@@ -325,6 +326,70 @@ shoot)
     [ $((BOX_BOTTOM - BOX_TOP)) -gt 130 ] || fail "the early-end box has room for one line only"
     xdotool key Return
     wait_menu
+    ;;
+
+storm)
+    # Ten seconds of a thousand presses a second, of every button at points all
+    # over the screen, with R held so that the keyboard repeats it, while the game
+    # runs; then Esc must still end the game at once.
+    use_marked_pictures
+    start_playing
+    chain=(keydown r)
+    for slot in $(seq 0 999); do
+        chain+=(mousemove $((slot * 37 % 1000 + 10)) $((slot * 53 % 740 + 10)))
+        for press in 0 1 2 3 4 5 6 7 8 9; do
+            case $(((slot + press) % 5)) in
+            0 | 1 | 2) button=1 ;;
+            3) button=3 ;;
+            4) button=2 ;;
+            esac
+            chain+=(mousedown $button mouseup $button)
+        done
+        # Ten presses take xdotool one or two milliseconds of their own.
+        chain+=(sleep 0.0085)
+    done
+    chain+=(keyup r)
+    # The seconds shown are watched all along: the time of each change of their
+    # red pixels (the marked lice and flashes have none).
+    "$watch_red" 924 15 100 40 >"$E2E_TMP/seconds" &
+    E2E_PIDS+=($!)
+    watcher=$!
+    storm_start=$EPOCHREALTIME
+    xdotool "${chain[@]}"
+    storm_end=$EPOCHREALTIME
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended during the storm"
+    xdotool key Escape
+    escaped=$EPOCHREALTIME
+    # The box's light face just under its top edge (a box of two lines).
+    for i in $(seq 100); do
+        [ "$(pixel 512 316)" = "248 248 248" ] && break
+    done
+    boxed=$(elapsed_ms "$escaped")
+    e2e_stop "$watcher"
+    # The watcher's first line is the countdown as it found it, not a change.
+    echo "the seconds changed at (s into the storm):" \
+        "$(awk -v s="$storm_start" 'NR > 1 { printf "%.3f ", $1 - s }' "$E2E_TMP/seconds")"
+    wait_message_box 1024 768
+    [ $((BOX_BOTTOM - BOX_TOP)) -gt 130 ] || fail "not the early end's box"
+    read -r seconds span <<<"$(awk -v from="$storm_start" -v to="$storm_end" \
+        'NR > 1 && $1 >= from && $1 <= to { if (!n++) first = $1; last = $1 } END { print n - 1, last - first }' \
+        "$E2E_TMP/seconds")"
+    echo "storm: $(awk -v s="$storm_start" -v e="$storm_end" \
+        'BEGIN { printf "10000 presses in %.1f s, %d a second", e - s, 10000 / (e - s) }');" \
+        "the countdown went $seconds seconds in $span s; Esc showed the box after $boxed ms"
+    [ "$boxed" -le 500 ] || fail "Esc took $boxed ms to end the game"
+    # Built with the sanitizers, the program runs ten times slower than the
+    # game is made to and cannot keep pace; there the storm proves the rest.
+    if [ -z "${E2E_SANITIZED:-}" ]; then
+        awk -v n="$seconds" -v s="$span" 'BEGIN { exit !(n >= 5 && s / n >= 0.95 && s / n <= 1.05) }' ||
+            fail "the countdown went $seconds seconds in $span s"
+    fi
+    xdotool key Return
+    wait_menu
+    quit_from_menu
+    wait_exit
+    [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after the storm"
+    [ -s "$E2E_TMP/err" ] && fail "the program wrote errors"
     ;;
 
 held-enter)

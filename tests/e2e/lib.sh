@@ -14,8 +14,9 @@ e2e_require_tools() {
     done
 }
 
-# In the sanitizer build, leaks inside the system libraries SDL starts are not ours.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# In the sanitizer build, leaks inside the system libraries SDL starts are not
+# ours, and a clean end says nothing on standard error.
+export LSAN_OPTIONS="print_suppressions=0:suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/lice-e2e.XXXXXX")
 E2E_PIDS=()

@@ -534,6 +534,7 @@ void TApplication::FireDueTimers()
     // runs past its own next deadline waits for the next round, behind the
     // input that came meanwhile. A fired timer's deadline lies beyond `start`.
     const std::uint64_t start = backend_->Now();
+    eventsInARow_ = 0;
     for (bool first = true; !terminated_; first = false) {
         TTimer* earliest = nullptr;
         for (TTimer* t : Timers())
@@ -556,14 +557,20 @@ void TApplication::FireDueTimers()
 
 void TApplication::HandleOne(bool wait)
 {
-    // Timer events are the last thing the loop does: an event waiting in the
-    // queue is handled first, and the timers only fire once it is empty.
+    // An event waiting in the queue is handled before the timers, but only a
+    // few in a row while a timer is due: a click or a double click goes first,
+    // a flood of input must not hold the game's clock back.
     const int timeout = wait ? NextTimeout() : 0;
     BackendEvent event;
     if (backend_->WaitEvent(event, timeout)) {
         Dispatch(event);
         Synchronize();
-        return;
+        if (terminated_) return;
+        if (!TimerDue()) {
+            eventsInARow_ = 0;
+            return;
+        }
+        if (++eventsInARow_ < kEventsBeforeDueTimers) return;
     }
     if (!terminated_) FireDueTimers();
 }

@@ -199,7 +199,8 @@ public:
 
     // One turn of the loop: wait (or, without `wait`, only look) for an event or
     // the next timer deadline. An event is handled on its own; with none left,
-    // the timers due at that moment fire, each once, the earliest first.
+    // or after a few events in a row while a timer is due, the timers due at
+    // that moment fire, each once, the earliest first.
     // The loop's work follows every event and every timer event.
     void HandleOne(bool wait);
     // Whether a timer's event is due now, so that the next turn fires it.
@@ -225,6 +226,9 @@ private:
     bool terminated_ = false;
     int loopDepth_ = 0;
     std::uint64_t modalSerial_ = 0;
+    // Events handled in a row while a timer was due; past this many, it fires first.
+    static constexpr int kEventsBeforeDueTimers = 8;
+    int eventsInARow_ = 0;
     bool cursorApplied_ = false;
     TCursor appliedCursor_ = crDefault;
     std::optional<TCursorImage> appliedImage_;

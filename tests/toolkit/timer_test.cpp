@@ -236,6 +236,32 @@ TEST_P(SlowTicks, InputQueuedDuringATickIsHandledBeforeTheNextTick)
 INSTANTIATE_TEST_SUITE_P(KeyAndClick, SlowTicks, ::testing::Values(Input::Key, Input::Click),
                          [](const auto& info) { return info.param == Input::Key ? "Key" : "Click"; });
 
+// A flood of input, each event taking 10 ms of work, as a storm of clicks on a
+// slow machine: the timer keeps its pace between the events instead of waiting
+// for the end of the flood.
+TEST_F(Timers, FloodOfInputDoesNotHoldTheTimerBack)
+{
+    std::vector<std::uint64_t> ticks;
+    form->Clock->Interval = 100;
+    form->Clock->OnTimer = [&](TObject*) { ticks.push_back(session.Now()); };
+    form->OnKeyDown = [&](TObject*, std::uint16_t&, TShiftState) { session.Busy(10); };
+    form->Clock->Enabled = true;
+    session.Advance(0);
+    BackendEvent key;
+    key.kind = BackendEvent::KeyDown;
+    key.window = form->WindowId;
+    key.key = 65;
+    for (int i = 0; i < 100; ++i) session.Backend().Inject(key);
+    session.Advance(0);
+    EXPECT_EQ(session.Now(), 1000u);
+    // Each tick comes at most a few events after its deadline.
+    ASSERT_EQ(ticks.size(), 10u);
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_GE(ticks[i], 100 * (i + 1));
+        EXPECT_LT(ticks[i], 100 * (i + 1) + 100);
+    }
+}
+
 TEST_F(Timers, EachRoundFiresOnlyTheTimersDueAtItsStartAndEachOnce)
 {
     std::vector<std::vector<std::string>> rounds;

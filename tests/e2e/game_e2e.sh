@@ -360,8 +360,13 @@ storm)
     kill -0 "$APP_PID" 2>/dev/null || fail "the program ended during the storm"
     xdotool key Escape
     escaped=$EPOCHREALTIME
+    # Built with the sanitizers, the program runs ten times slower than the game
+    # is made to: it falls seconds behind the storm and cannot keep pace, so
+    # there the storm proves only that it survives and ends cleanly.
+    polls=100
+    [ -n "${E2E_SANITIZED:-}" ] && polls=1000
     # The box's light face just under its top edge (a box of two lines).
-    for i in $(seq 100); do
+    for i in $(seq $polls); do
         [ "$(pixel 512 316)" = "248 248 248" ] && break
     done
     boxed=$(elapsed_ms "$escaped")
@@ -377,10 +382,8 @@ storm)
     echo "storm: $(awk -v s="$storm_start" -v e="$storm_end" \
         'BEGIN { printf "10000 presses in %.1f s, %d a second", e - s, 10000 / (e - s) }');" \
         "the countdown went $seconds seconds in $span s; Esc showed the box after $boxed ms"
-    [ "$boxed" -le 500 ] || fail "Esc took $boxed ms to end the game"
-    # Built with the sanitizers, the program runs ten times slower than the
-    # game is made to and cannot keep pace; there the storm proves the rest.
     if [ -z "${E2E_SANITIZED:-}" ]; then
+        [ "$boxed" -le 500 ] || fail "Esc took $boxed ms to end the game"
         awk -v n="$seconds" -v s="$span" 'BEGIN { exit !(n >= 5 && s / n >= 0.95 && s / n <= 1.05) }' ||
             fail "the countdown went $seconds seconds in $span s"
     fi
@@ -425,7 +428,8 @@ full-game)
     # The window manager's close does what the box's OK does.
     "$close_request" "$(modal_window)"
     wait_menu
-    [ "$(pixel 512 384)" = "$BLACK" ] || fail "the end box is still shown"
+    # Between the help and quit buttons, where the box stood.
+    [ "$(pixel 512 440)" = "$BLACK" ] || fail "the end box is still shown"
     ;;
 
 closing-*)

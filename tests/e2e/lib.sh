@@ -52,9 +52,12 @@ fail() {
 }
 
 # Starts Xvfb on a display it picks itself (-displayfd) and points DISPLAY at it.
+# Without -noreset the server resets when its last client leaves, and a program
+# started in that moment cannot open the display: cases that run the program
+# again and again on one server would fail now and then.
 start_xvfb() {
     local width=$1 height=$2 i
-    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$E2E_TMP/display" \
+    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset 3>"$E2E_TMP/display" \
         2>"$E2E_TMP/xvfb.log" &
     E2E_PIDS+=($!)
     for i in $(seq 100); do

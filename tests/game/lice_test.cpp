@@ -105,23 +105,6 @@ TEST_F(RulesTest, MoveStepsThenPaintsAtTheNewPlace)
     EXPECT_EQ(plain.X, 5);
 }
 
-// A louse that counts its own destruction, tagged so the list can be read.
-struct Tagged : TDobry {
-    Tagged(char tag, std::vector<char>& destroyed) : TDobry(0, 0, 1, 0, 1.0), tag(tag), destroyed(destroyed)
-    {
-    }
-    ~Tagged() override { destroyed.push_back(tag); }
-    char tag;
-    std::vector<char>& destroyed;
-};
-
-std::string Tags(const TGameState& game)
-{
-    std::string tags;
-    for (const auto& louse : game.Shapes) tags += static_cast<const Tagged&>(*louse).tag;
-    return tags;
-}
-
 TEST_F(RulesTest, RemoveShapePutsTheLastLouseInThePlaceOfTheRemovedOne)
 {
     const struct {
@@ -131,7 +114,7 @@ TEST_F(RulesTest, RemoveShapePutsTheLastLouseInThePlaceOfTheRemovedOne)
     } cases[] = {{"ABC", 0, "CB"}, {"ABC", 1, "AC"}, {"ABC", 2, "AB"}, {"A", 0, ""}};
     for (const auto& c : cases) {
         std::vector<char> destroyed;
-        for (char tag : c.before) game.Shapes.push_back(std::make_unique<Tagged>(tag, destroyed));
+        for (char tag : c.before) game.Shapes.push_back(std::make_unique<Tagged>(tag, 0, 0, 1.0, &destroyed));
         game.RemoveShape(c.i);
         EXPECT_EQ(Tags(game), c.after) << c.before << " without " << c.i;
         EXPECT_EQ(destroyed, std::vector<char>{c.before[c.i]});
@@ -143,7 +126,7 @@ TEST_F(RulesTest, RemoveShapePutsTheLastLouseInThePlaceOfTheRemovedOne)
 TEST_F(RulesTest, RemoveShapeOutsideTheListChangesNothingInReleaseBuilds)
 {
     std::vector<char> destroyed;
-    game.Shapes.push_back(std::make_unique<Tagged>('A', destroyed));
+    game.Shapes.push_back(std::make_unique<Tagged>('A', 0, 0, 1.0, &destroyed));
     game.RemoveShape(1);
     EXPECT_EQ(Tags(game), "A");
     EXPECT_TRUE(destroyed.empty());
@@ -204,8 +187,8 @@ TEST_F(RulesTest, ClearDestroysTheLiceThenTheFlashesOnce)
         ~CountedFlash() { d.push_back('f'); }
         std::vector<char>& d;
     };
-    game.Shapes.push_back(std::make_unique<Tagged>('A', destroyed));
-    game.Shapes.push_back(std::make_unique<Tagged>('B', destroyed));
+    game.Shapes.push_back(std::make_unique<Tagged>('A', 0, 0, 1.0, &destroyed));
+    game.Shapes.push_back(std::make_unique<Tagged>('B', 0, 0, 1.0, &destroyed));
     game.Hits.push_back(std::make_unique<CountedFlash>(destroyed));
     game.Score = 77;
     game.Clear();

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "hra.h"
@@ -87,6 +88,29 @@ protected:
     TGameState game;
     std::unique_ptr<TBitmap> field;
 };
+
+// A wood louse with a tag, so that a test can read the list of lice; it may also
+// log its destruction.
+struct Tagged : TDobry {
+    Tagged(char tag, int x, int y, double scale = 1.0, std::vector<char>* destroyed = nullptr)
+        : TDobry(x, y, 0, 0, scale), tag(tag), destroyed(destroyed)
+    {
+    }
+    ~Tagged() override
+    {
+        if (destroyed) destroyed->push_back(tag);
+    }
+    char tag;
+    std::vector<char>* destroyed;
+};
+
+// The tags of the lice in Shapes, in order.
+inline std::string Tags(const TGameState& game)
+{
+    std::string tags;
+    for (const auto& louse : game.Shapes) tags += static_cast<const Tagged&>(*louse).tag;
+    return tags;
+}
 
 // Random(n) answers from the list in order, and the questions are kept.
 class ScriptedRandom {

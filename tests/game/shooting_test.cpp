@@ -18,7 +18,7 @@ struct HitCase {
 };
 
 // A louse at (100, 50); the wood louse's picture is 45 x 30, the arctic one's as given.
-void ExpectHits(RulesTest& test, TGameState& game, const std::vector<HitCase>& cases)
+void ExpectHits(TGameState& game, const std::vector<HitCase>& cases)
 {
     for (const HitCase& c : cases) {
         std::unique_ptr<TUtvar> louse;
@@ -28,63 +28,49 @@ void ExpectHits(RulesTest& test, TGameState& game, const std::vector<HitCase>& c
             louse = std::make_unique<TZly>(100, 50, 5, 0, c.scale);
         EXPECT_EQ(game.Under(*louse, c.x, c.y), c.hit) << c.name << " at (" << c.x << ", " << c.y << ")";
     }
-    (void)test;
 }
 
 TEST_F(RulesTest, APressHitsStrictlyInsideTheWoodLouseBox)
 {
-    ExpectHits(*this, game,
-               {
-                   {"left column", true, 1, 100, 60, false},
-                   {"next column", true, 1, 101, 60, true},
-                   {"top row", true, 1, 120, 50, false},
-                   {"next row", true, 1, 120, 51, true},
-                   {"right limit, whole width 45", true, 1, 145, 60, false},
-                   {"last column, whole width", true, 1, 144, 60, true},
-                   {"bottom limit, whole height 30", true, 1, 120, 80, false},
-                   {"last row, whole height", true, 1, 120, 79, true},
-                   {"last column of width 22.5", true, 0.5, 122, 55, true},
-                   {"past width 22.5", true, 0.5, 123, 55, false},
-                   {"last row of height 15", true, 0.5, 110, 64, true},
-                   {"bottom limit of height 15", true, 0.5, 110, 65, false},
-               });
+    ExpectHits(game, {
+                         {"left column", true, 1, 100, 60, false},
+                         {"next column", true, 1, 101, 60, true},
+                         {"top row", true, 1, 120, 50, false},
+                         {"next row", true, 1, 120, 51, true},
+                         {"right limit, whole width 45", true, 1, 145, 60, false},
+                         {"last column, whole width", true, 1, 144, 60, true},
+                         {"bottom limit, whole height 30", true, 1, 120, 80, false},
+                         {"last row, whole height", true, 1, 120, 79, true},
+                         {"last column of width 22.5", true, 0.5, 122, 55, true},
+                         {"past width 22.5", true, 0.5, 123, 55, false},
+                         {"last row of height 15", true, 0.5, 110, 64, true},
+                         {"bottom limit of height 15", true, 0.5, 110, 65, false},
+                     });
     SetPictures(31, 31, 31, 31);
-    ExpectHits(*this, game,
-               {
-                   {"last column of width 10.33", true, 1.0 / 3, 110, 55, true},
-                   {"past width 10.33", true, 1.0 / 3, 111, 55, false},
-                   {"last row of height 10.33", true, 1.0 / 3, 105, 60, true},
-                   {"past height 10.33", true, 1.0 / 3, 105, 61, false},
-               });
+    ExpectHits(game, {
+                         {"last column of width 10.33", true, 1.0 / 3, 110, 55, true},
+                         {"past width 10.33", true, 1.0 / 3, 111, 55, false},
+                         {"last row of height 10.33", true, 1.0 / 3, 105, 60, true},
+                         {"past height 10.33", true, 1.0 / 3, 105, 61, false},
+                     });
 }
 
 TEST_F(RulesTest, AnArcticLouseIsHitInTheWoodLouseBox)
 {
     SetPictures(45, 30, 90, 60);
-    ExpectHits(*this, game,
-               {
-                   {"larger: its right part misses", false, 1, 150, 60, false},
-                   {"larger: its lower part misses", false, 1, 120, 90, false},
-                   {"larger: inside the wood box", false, 1, 144, 79, true},
-               });
+    ExpectHits(game, {
+                         {"larger: its right part misses", false, 1, 150, 60, false},
+                         {"larger: its lower part misses", false, 1, 120, 90, false},
+                         {"larger: inside the wood box", false, 1, 144, 79, true},
+                     });
     SetPictures(45, 30, 20, 10);
-    ExpectHits(*this, game, {{"smaller: beside it still hits", false, 1, 140, 75, true}});
+    ExpectHits(game, {{"smaller: beside it still hits", false, 1, 140, 75, true}});
 }
 
 // A louse under the press at (200, 100) or not, tagged to read the list.
-struct Target : TDobry {
-    Target(char tag, bool under, double scale = 1.0)
-        : TDobry(under ? 190 : 10, under ? 90 : 10, 3, 0, scale), tag(tag)
-    {
-    }
-    char tag;
-};
-
-std::string Tags(const TGameState& game)
+std::unique_ptr<Tagged> Target(char tag, bool under, double scale = 1.0)
 {
-    std::string tags;
-    for (const auto& louse : game.Shapes) tags += static_cast<const Target&>(*louse).tag;
-    return tags;
+    return std::make_unique<Tagged>(tag, under ? 190 : 10, under ? 90 : 10, scale);
 }
 
 TEST_F(RulesTest, OneShotHitsEveryLouseUnderItButTheOneMovedIntoAVisitedPlace)
@@ -100,13 +86,13 @@ TEST_F(RulesTest, OneShotHitsEveryLouseUnderItButTheOneMovedIntoAVisitedPlace)
         {"all three", "ABC", "AB", "C"},
     };
     for (const auto& c : cases) {
-        for (char tag : c.lice) game.Shapes.push_back(std::make_unique<Target>(tag, std::isupper(tag)));
+        for (char tag : c.lice) game.Shapes.push_back(Target(tag, std::isupper(tag)));
         std::string scored;
         game.Shoot(200, 100, [&](const TUtvar& louse) {
             // The flash comes first, the louse is removed after it is scored.
             EXPECT_EQ(game.Hits.size(), scored.size() + 1);
             EXPECT_EQ(game.Shapes.size() + scored.size(), c.lice.size());
-            scored += static_cast<const Target&>(louse).tag;
+            scored += static_cast<const Tagged&>(louse).tag;
         });
         EXPECT_EQ(scored, c.scored) << c.name;
         EXPECT_EQ(Tags(game), c.left) << c.name;
@@ -117,7 +103,7 @@ TEST_F(RulesTest, OneShotHitsEveryLouseUnderItButTheOneMovedIntoAVisitedPlace)
 
 TEST_F(RulesTest, TheFlashIsCentredOnTheWoodLouseBoxAtTheLouseScale)
 {
-    game.Shapes.push_back(std::make_unique<Target>('A', true, 0.5));  // at (190, 90), 22.5 x 15
+    game.Shapes.push_back(Target('A', true, 0.5));  // at (190, 90), 22.5 x 15
     game.Shoot(200, 100, [](const TUtvar&) {});
     ASSERT_EQ(game.Hits.size(), 1u);
     EXPECT_EQ(game.Hits[0]->X, 190 + 22 / 2);
@@ -265,11 +251,10 @@ TEST_F(ShootingTest, EscAndQEndTheGameOnlyWhilePlaying)
         session->Advance(2000);
         const int phase = game().TickPhase;
         std::vector<bool> timerOnUnderTheBox;
-        session->Answer([&](const headless::Waiting& w) {
+        session->Answer([&](const headless::Waiting&) {
             timerOnUnderTheBox.push_back(Form1->Timer1->Enabled);
             EXPECT_TRUE(game().Playing) << "the menu comes after the box";
             session->Key(13);
-            (void)w;
         });
         session->Key(key);
         EXPECT_EQ(timerOnUnderTheBox, std::vector<bool>{false});

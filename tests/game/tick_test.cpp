@@ -11,19 +11,6 @@
 
 namespace {
 
-// A louse that stays where it is put and says which it is.
-struct Still : TDobry {
-    Still(char tag, int x, int y) : TDobry(x, y, 0, 0, 1.0), tag(tag) {}
-    char tag;
-};
-
-std::string Tags(const TGameState& game)
-{
-    std::string tags;
-    for (const auto& louse : game.Shapes) tags += static_cast<const Still&>(*louse).tag;
-    return tags;
-}
-
 TEST_F(RulesTest, LiceAreRemovedOnlyOnePixelPastEachBound)
 {
     const int W = field->Width(), H = field->Height();
@@ -36,7 +23,7 @@ TEST_F(RulesTest, LiceAreRemovedOnlyOnePixelPastEachBound)
         {-200, -100, true}, {W + 100, H + 100, true},
     };
     for (const auto& c : cases) {
-        game.Shapes.push_back(std::make_unique<Still>('A', c.x, c.y));
+        game.Shapes.push_back(std::make_unique<Tagged>('A', c.x, c.y));
         game.RemoveShapesOffField();
         EXPECT_EQ(game.Shapes.size(), c.stays ? 1u : 0u) << "(" << c.x << ", " << c.y << ")";
         game.Shapes.clear();
@@ -52,7 +39,7 @@ TEST_F(RulesTest, TheRemovalWalkGoesOnPastTheLouseMovedIntoThePlace)
     for (const auto& c : cases) {
         for (char tag : c.before) {
             const bool out = std::islower(static_cast<unsigned char>(tag));
-            game.Shapes.push_back(std::make_unique<Still>(tag, out ? -500 : 10, 10));
+            game.Shapes.push_back(std::make_unique<Tagged>(tag, out ? -500 : 10, 10));
         }
         game.RemoveShapesOffField();
         EXPECT_EQ(Tags(game), c.afterFirst) << c.before;
@@ -88,7 +75,7 @@ TEST_F(RulesTest, SpawnedLiceFollowTheirNumbers)
     };
     for (const SpawnCase& c : cases) {
         SCOPED_TRACE(c.name);
-        game.Shapes.push_back(std::make_unique<Still>('A', 10, 10));
+        game.Shapes.push_back(std::make_unique<Tagged>('A', 10, 10));
         {
             ScriptedRandom script(c.numbers);
             game.SpawnLice();
@@ -98,7 +85,8 @@ TEST_F(RulesTest, SpawnedLiceFollowTheirNumbers)
             EXPECT_EQ(script.asked, asked);
         }
         ASSERT_EQ(game.Shapes.size(), 1 + c.lice.size());
-        EXPECT_EQ(static_cast<const Still&>(*game.Shapes[0]).tag, 'A') << "new lice come after those present";
+        EXPECT_EQ(static_cast<const Tagged&>(*game.Shapes[0]).tag, 'A')
+            << "new lice come after those present";
         for (std::size_t k = 0; k < c.lice.size(); ++k) {
             const TUtvar& louse = *game.Shapes[1 + k];
             const auto& want = c.lice[k];

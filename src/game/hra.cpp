@@ -2,6 +2,7 @@
 #include "hra.h"
 
 #include <cassert>
+#include <cstdint>
 
 #include "random.h"
 
@@ -26,6 +27,9 @@ void TGameState::SetField(TCanvas* canvas, int width, int height)
 {
     field_ = TField{canvas, width, height, this};
     CurrentField = field_;
+    shownBackground_ = nullptr;
+    // The canvas tells the next tick what was drawn over the background.
+    if (canvas) canvas->NoteDrawings(true);
 }
 
 void TGameState::RemoveShape(std::size_t i)
@@ -42,11 +46,28 @@ void TGameState::Clear()
     for (auto& flash : Hits) flash.reset();
     Shapes.clear();
     Hits.clear();
+    // The next game's first tick paints the whole field: its background is read anew.
+    shownBackground_ = nullptr;
 }
 
+// The field shows the whole background again. Where the field already shows this
+// background, only what was drawn over it since is put back: the pixels come out
+// the same as a whole drawing, for a fraction of its cost.
 void TGameState::PaintBackground()
 {
-    field_.Canvas->StretchDraw(Rect(0, 0, field_.Width, field_.Height), PicBackground.get());
+    TCanvas* canvas = field_.Canvas;
+    if (!canvas) return;
+    const TRect whole = Rect(0, 0, field_.Width, field_.Height);
+    const std::vector<TRect> drawnOver = canvas->TakeDrawings();
+    std::int64_t area = 0;
+    for (const TRect& r : drawnOver) area += std::int64_t(r.Right - r.Left) * (r.Bottom - r.Top);
+    if (shownBackground_ != PicBackground.get() || area >= std::int64_t(field_.Width) * field_.Height) {
+        canvas->StretchDraw(whole, PicBackground.get());
+        shownBackground_ = PicBackground.get();
+    } else {
+        for (const TRect& r : drawnOver) canvas->StretchDrawWithin(whole, PicBackground.get(), r);
+    }
+    canvas->TakeDrawings();  // what was just painted is background, nothing to put back
 }
 
 void TGameState::MoveShapes()

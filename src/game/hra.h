@@ -62,6 +62,9 @@ struct TGameState : TPictures {
 
 private:
     TField field_;
+    // The background the whole field was last painted with; null when the field
+    // must be painted whole at the next tick.
+    const TGraphic* shownBackground_ = nullptr;
 };
 
 // What a hit on a louse of this scale is worth, before its sign: 15, 30 or 45.

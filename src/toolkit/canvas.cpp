@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -56,18 +57,18 @@ struct Span {
 };
 
 // `from` and `to` are the rectangle's edges on this axis (to exclusive, or to < from
-// for a mirrored drawing); `limit` is the destination's size on this axis.
-std::optional<Span> ClipAxis(std::int64_t from, std::int64_t to, int limit, int sourceLength)
+// for a mirrored drawing); only destination indices in [low, high) are drawn.
+std::optional<Span> ClipAxis(std::int64_t from, std::int64_t to, int low, int high, int sourceLength)
 {
-    if (from == to || limit <= 0 || sourceLength <= 0) return std::nullopt;
+    if (from == to || low >= high || sourceLength <= 0) return std::nullopt;
     Span s;
     s.mirrored = to < from;
     const std::int64_t lo = std::min(from, to);
     const std::int64_t hi = std::max(from, to);
     s.length = hi - lo;
     s.sourceLength = sourceLength;
-    const std::int64_t visibleLo = std::max<std::int64_t>(lo, 0);
-    const std::int64_t visibleHi = std::min<std::int64_t>(hi, limit);
+    const std::int64_t visibleLo = std::max<std::int64_t>(lo, low);
+    const std::int64_t visibleHi = std::min<std::int64_t>(hi, high);
     if (visibleLo >= visibleHi) return std::nullopt;
     s.first = int(visibleLo);
     s.count = int(visibleHi - visibleLo);
@@ -233,13 +234,21 @@ void DrawRows(const RowRun& run, const ColumnPlan& plan, bool vector, const TCol
     }
 }
 
-void Blit(TBitmap& dest, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
-          const TBitmap& source, const TColor* key)
+// The edges of a drawing, 64 bits wide so that a picture placed near the end of
+// the int range still clips.
+struct Edges {
+    std::int64_t left, top, right, bottom;
+};
+
+// Draws the part of the stretched picture that falls inside `within` (already
+// inside the destination) and returns that part, empty when nothing was drawn.
+TRect Blit(TBitmap& dest, const Edges& e, const TBitmap& source, const TColor* key, const TRect& within)
 {
-    if (source.Empty() || dest.Empty()) return;
-    const auto cols = ClipAxis(left, right, dest.Width(), source.Width());
-    const auto rows = ClipAxis(top, bottom, dest.Height(), source.Height());
-    if (!cols || !rows) return;
+    if (source.Empty() || dest.Empty()) return {};
+    const auto cols = ClipAxis(e.left, e.right, within.Left, within.Right, source.Width());
+    const auto rows = ClipAxis(e.top, e.bottom, within.Top, within.Bottom, source.Height());
+    if (!cols || !rows) return {};
+    const TRect drawn = Rect(cols->first, rows->first, cols->first + cols->count, rows->first + rows->count);
 
     // Drawing a bitmap onto itself would read pixels already overwritten.
     std::optional<TBitmap> selfCopy;
@@ -266,7 +275,7 @@ void Blit(TBitmap& dest, std::int64_t left, std::int64_t top, std::int64_t right
         // What lies under the key differs from row to row, so every row is drawn.
         DrawRows({out, destStride, src->ScanLine(0), sourceStride, rowTable.data(), rows->count}, plan,
                  vector, key);
-        return;
+        return drawn;
     }
     const std::size_t rowBytes = std::size_t(cols->count) * sizeof(TColor);
     for (int k = 0; k < rows->count; ++k) {
@@ -281,6 +290,20 @@ void Blit(TBitmap& dest, std::int64_t left, std::int64_t top, std::int64_t right
                      vector, nullptr);
         }
     }
+    return drawn;
+}
+
+TRect WholeOf(const TBitmap& bitmap)
+{
+    return Rect(0, 0, bitmap.Width(), bitmap.Height());
+}
+
+// The part of `r` inside `bounds`; empty (all zero) when they do not meet.
+TRect Intersect(const TRect& r, const TRect& bounds)
+{
+    const TRect i = Rect(std::max(r.Left, bounds.Left), std::max(r.Top, bounds.Top),
+                         std::min(r.Right, bounds.Right), std::min(r.Bottom, bounds.Bottom));
+    return i.Left < i.Right && i.Top < i.Bottom ? i : TRect{};
 }
 
 }  // namespace
@@ -292,64 +315,87 @@ void SetVectorRows(bool enabled)
 
 void StretchBlit(TBitmap& dest, const TRect& rect, const TBitmap& source, const TColor* key)
 {
-    Blit(dest, rect.Left, rect.Top, rect.Right, rect.Bottom, source, key);
+    Blit(dest, {rect.Left, rect.Top, rect.Right, rect.Bottom}, source, key, WholeOf(dest));
 }
 
 TCanvas::TCanvas(TargetFn target) : target_(std::move(target)) {}
 
 namespace {
 
-// Asks the graphic for its pixels (a JPEG decodes here) and its key colour.
-void DrawGraphic(TBitmap* dest, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
-                 TGraphic* graphic)
+// Asks the graphic for its pixels (a JPEG decodes here) and its key colour, and
+// returns the part of the destination drawn on.
+TRect DrawGraphic(TBitmap* dest, const Edges& e, TGraphic* graphic, const TRect& within)
 {
-    if (!dest || !graphic || graphic->Empty()) return;
+    if (!dest || !graphic || graphic->Empty()) return {};
     const TBitmap* pixels = graphic->Pixels();
-    if (!pixels) return;
+    if (!pixels) return {};
     TBitmap* cache = graphic->Transparent ? nullptr : graphic->StretchCache();
-    const std::int64_t width = right - left;
-    const std::int64_t height = bottom - top;
+    const std::int64_t width = e.right - e.left;
+    const std::int64_t height = e.bottom - e.top;
     // Kept only for sizes that fit the destination: a copy is never larger than what it covers.
     if (cache && width > 0 && height > 0 && width <= dest->Width() && height <= dest->Height()) {
         if (cache->Width() != width || cache->Height() != height) {
             cache->SetSize(int(width), int(height));
-            Blit(*cache, 0, 0, width, height, *pixels, nullptr);
+            Blit(*cache, {0, 0, width, height}, *pixels, nullptr, WholeOf(*cache));
         }
-        Blit(*dest, left, top, right, bottom, *cache, nullptr);
-    } else if (graphic->Transparent) {
-        const TColor key = graphic->TransparentColor();
-        Blit(*dest, left, top, right, bottom, *pixels, &key);
-    } else {
-        Blit(*dest, left, top, right, bottom, *pixels, nullptr);
+        return Blit(*dest, e, *cache, nullptr, within);
     }
+    if (graphic->Transparent) {
+        const TColor key = graphic->TransparentColor();
+        return Blit(*dest, e, *pixels, &key, within);
+    }
+    return Blit(*dest, e, *pixels, nullptr, within);
 }
 
 }  // namespace
 
+void TCanvas::Note(const TRect& drawn)
+{
+    if (noting_ && drawn.Left < drawn.Right) drawings_.push_back(drawn);
+}
+
+void TCanvas::NoteDrawings(bool on)
+{
+    noting_ = on;
+    drawings_.clear();
+}
+
+std::vector<TRect> TCanvas::TakeDrawings()
+{
+    return std::exchange(drawings_, {});
+}
+
 void TCanvas::StretchDraw(const TRect& rect, TGraphic* graphic)
 {
-    DrawGraphic(target_(), rect.Left, rect.Top, rect.Right, rect.Bottom, graphic);
+    TBitmap* dest = target_();
+    if (!dest) return;
+    Note(DrawGraphic(dest, {rect.Left, rect.Top, rect.Right, rect.Bottom}, graphic, WholeOf(*dest)));
+}
+
+void TCanvas::StretchDrawWithin(const TRect& rect, TGraphic* graphic, const TRect& within)
+{
+    TBitmap* dest = target_();
+    if (!dest) return;
+    const TRect clip = Intersect(within, WholeOf(*dest));
+    Note(DrawGraphic(dest, {rect.Left, rect.Top, rect.Right, rect.Bottom}, graphic, clip));
 }
 
 void TCanvas::Draw(int x, int y, TGraphic* graphic)
 {
     TBitmap* dest = target_();
-    if (!graphic) return;
-    // 64-bit edges: a picture placed near the end of the int range still clips.
-    DrawGraphic(dest, x, y, std::int64_t(x) + graphic->Width(), std::int64_t(y) + graphic->Height(), graphic);
+    if (!dest || !graphic) return;
+    const Edges e{x, y, std::int64_t(x) + graphic->Width(), std::int64_t(y) + graphic->Height()};
+    Note(DrawGraphic(dest, e, graphic, WholeOf(*dest)));
 }
 
 void TCanvas::FillRect(const TRect& rect)
 {
     TBitmap* dest = target_();
     if (!dest) return;
-    const int left = std::max(rect.Left, 0);
-    const int top = std::max(rect.Top, 0);
-    const int right = std::min(rect.Right, dest->Width());
-    const int bottom = std::min(rect.Bottom, dest->Height());
-    if (left >= right || top >= bottom) return;
-    for (int y = top; y < bottom; ++y)
-        std::fill(dest->ScanLine(y) + left, dest->ScanLine(y) + right, Brush.Color);
+    const TRect r = Intersect(rect, WholeOf(*dest));
+    for (int y = r.Top; y < r.Bottom; ++y)
+        std::fill(dest->ScanLine(y) + r.Left, dest->ScanLine(y) + r.Right, Brush.Color);
+    Note(r);
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text)
@@ -357,13 +403,13 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
     TBitmap* dest = target_();
     if (!dest) return;
     const TTextMask mask = RenderText(Font, text);
-    if (Brush.Style == TBrushStyle::Solid) {
-        const auto clampToInt = [](std::int64_t v) {
-            return int(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
-        };
-        FillRect(
-            Rect(x, y, clampToInt(std::int64_t(x) + mask.Width), clampToInt(std::int64_t(y) + mask.Height)));
-    }
+    const auto clampToInt = [](std::int64_t v) {
+        return int(
+            std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    };
+    const TRect box =
+        Rect(x, y, clampToInt(std::int64_t(x) + mask.Width), clampToInt(std::int64_t(y) + mask.Height));
+    if (Brush.Style == TBrushStyle::Solid) FillRect(box);
     BlendText(*dest, x, y, mask, Font.Color);
+    Note(Intersect(box, WholeOf(*dest)));
 }

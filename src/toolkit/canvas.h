@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "graphics.h"
 
@@ -31,6 +32,9 @@ public:
     // The whole picture scaled to the rectangle, each destination pixel the colour
     // of one source pixel; a transparent picture leaves its key-coloured pixels out.
     void StretchDraw(const TRect& rect, TGraphic* graphic);
+    // Only the part of the same drawing that falls inside `within`: those pixels
+    // come out exactly as the whole drawing leaves them, and no others change.
+    void StretchDrawWithin(const TRect& rect, TGraphic* graphic, const TRect& within);
     // The picture at its own size with its top-left corner at (x, y).
     void Draw(int x, int y, TGraphic* graphic);
     // Fills the rectangle with Brush.Color.
@@ -39,11 +43,22 @@ public:
     // the text's box first.
     void TextOut(int x, int y, const std::string& text);
 
+    // While noting, the canvas keeps the rectangle (clipped to the bitmap) of every
+    // drawing it makes, so that its owner can put back only what was drawn over.
+    // Turning it on or off forgets what was noted.
+    void NoteDrawings(bool on);
+    // The rectangles noted since the last call, in the order drawn; the list is emptied.
+    std::vector<TRect> TakeDrawings();
+
     TFont Font;
     TBrush Brush;
 
 private:
+    void Note(const TRect& drawn);
+
     TargetFn target_;
+    bool noting_ = false;
+    std::vector<TRect> drawings_;
 };
 
 // The one stretch routine behind every drawing. `key` is the colour left out,

@@ -1,6 +1,9 @@
 // The game tick: the countdown and its spawns through the real window, and the
 // removal walk and the spawned lice on a plain field.
+#include <algorithm>
+#include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,6 +126,139 @@ TEST_F(RulesTest, ALouseTooWideToEnterIsDrawnOnceAndRemovedInThatTick)
     EXPECT_EQ(BoxOf(*field, GoodColor), (PaintedBox{0, 30, 4, 30})) << "drawn at -211";
     game.RemoveShapesOffField();
     EXPECT_TRUE(game.Shapes.empty());
+}
+
+// The tick puts the background back only where the last tick drew. Beside the
+// game under test runs a twin whose field is painted whole at every tick; the
+// two fields must not differ in a single pixel.
+class PutBackTest : public RulesTest {
+protected:
+    void SetUp() override
+    {
+        RulesTest::SetUp();
+        twin.SetField(twinField.Canvas(), 400, 300);
+        game.PicBackground = Hair();
+        twin.PicBackground = Hair();
+        // A wood louse with a white corner left out, so that the hair shows through it.
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x) game.PicGood->SetPixel(x, y, clWhite);
+        game.PicGood->Transparent = true;
+        game.PicGood->SetTransparentColor(clWhite);
+        for (auto picture : {&TPictures::PicGood, &TPictures::PicGoodMirrored, &TPictures::PicBad,
+                             &TPictures::PicBadMirrored, &TPictures::PicBoom})
+            twin.*picture = std::make_unique<TBitmap>(*(game.*picture));
+        twin.GoodWidth = game.GoodWidth, twin.GoodHeight = game.GoodHeight;
+        twin.BadWidth = game.BadWidth, twin.BadHeight = game.BadHeight;
+    }
+
+    static std::unique_ptr<TJPEGImage> Hair()
+    {
+        auto hair = std::make_unique<TJPEGImage>();
+        hair->LoadFromFile(LICE_DATA_DIR "/hair.jpg");
+        return hair;
+    }
+
+    // The same louse in both games.
+    template <class Louse>
+    void Add(int x, int y, int dx, int dy, double scale)
+    {
+        for (TGameState* g : {&game, &twin}) {
+            CurrentField = g->Field();
+            g->Shapes.push_back(std::make_unique<Louse>(x, y, dx, dy, scale));
+        }
+    }
+
+    void ShootBoth(int x, int y)
+    {
+        for (TGameState* g : {&game, &twin}) {
+            CurrentField = g->Field();
+            g->Shoot(x, y, [](const TUtvar&) {});
+        }
+    }
+
+    static void Tick(TGameState& g)
+    {
+        g.PaintBackground();
+        g.MoveShapes();
+        g.DrawHits();
+        g.RemoveShapesOffField();
+    }
+
+    void TickBoth()
+    {
+        Tick(game);
+        twin.SetField(twinField.Canvas(), 400, 300);  // a field set anew is painted whole
+        Tick(twin);
+    }
+
+    // "" when the fields agree, else the first pixel that differs.
+    std::string Difference() const
+    {
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (field->Pixel(x, y) != twinField.Pixel(x, y)) {
+                    std::ostringstream at;
+                    at << "(" << x << ", " << y << ")";
+                    return at.str();
+                }
+        return "";
+    }
+
+    TBitmap twinField{400, 300};
+    TGameState twin;
+};
+
+TEST_F(PutBackTest, TickByTickTheFieldEqualsOnePaintedWhole)
+{
+    Add<TDobry>(-30, 40, 7, 1, 1.0);
+    Add<TZly>(390, 200, -9, -2, 0.5);
+    Add<TDobry>(100, 150, 5, 0, 1.0 / 3);
+    Add<TZly>(380, 5, 13, -2, 1.0);      // leaves on the right
+    Add<TDobry>(-190, 280, -3, 3, 1.0);  // leaves on the left in the fourth tick
+    std::size_t most = 0;
+    for (int tick = 1; tick <= 40; ++tick) {
+        if (tick == 3 || tick == 9 || tick == 10) {
+            ASSERT_FALSE(game.Shapes.empty());
+            ShootBoth(game.Shapes.back()->X + 2, game.Shapes.back()->Y + 2);
+        }
+        TickBoth();
+        most = std::max(most, game.Hits.size());
+        ASSERT_EQ(Difference(), "") << "tick " << tick;
+    }
+    EXPECT_EQ(most, 3u) << "the script shoots three lice";
+    EXPECT_LT(game.Shapes.size(), 5u) << "some lice left the field";
+}
+
+// Whatever the field holds, the first tick after one of these paints it whole.
+TEST_F(PutBackTest, TheFieldIsPaintedWholeAfterAClearANewBackgroundOrANewField)
+{
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"the game cleared",
+         [this] {
+             game.Clear();
+             twin.Clear();
+         }},
+        {"a new background", [this] { game.PicBackground = Hair(); }},
+        {"the field set again", [this] { game.SetField(field->Canvas(), 400, 300); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Add<TDobry>(50, 50, 4, 0, 1.0);
+        TickBoth();
+        TickBoth();
+        ASSERT_EQ(Difference(), "");
+        // Written straight into the pixels, past the canvas, as nothing in the game does.
+        field->SetPixel(0, 0, FieldColor);
+        field->SetPixel(399, 299, FieldColor);
+        c.change();
+        TickBoth();
+        EXPECT_EQ(Difference(), "");
+        game.Clear();
+        twin.Clear();
+    }
 }
 
 // --- through the real window

@@ -198,24 +198,50 @@ TBitmap DrawnByTheRule(const TBitmap& dest, const TRect& r, const TBitmap& sourc
     return expected;
 }
 
-TEST_P(EveryRowPath, AgreesWithTheRuleOnRandomDrawings)
-{
-    std::mt19937 random(20261215);
-    const auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    const TColor colours[4] = {MakeColor(9, 9, 9), clRed, clBlue, clWhite};
-    for (int round = 0; round < 400; ++round) {
-        TBitmap source(between(1, 40), between(1, 12));
-        for (int y = 0; y < source.Height(); ++y)
-            for (int x = 0; x < source.Width(); ++x) source.SetPixel(x, y, colours[between(0, 3)]);
-        TBitmap dest(between(1, 50), between(1, 10));
-        for (int y = 0; y < dest.Height(); ++y)
-            for (int x = 0; x < dest.Width(); ++x) dest.SetPixel(x, y, MakeColor(x, y, 77));
-        int width = between(-70, 70), height = between(-15, 15);
+// Random pictures drawn at random places onto random destinations, for comparing
+// the drawing routines with the rule.
+class RandomDrawings {
+public:
+    static constexpr TColor Key = MakeColor(9, 9, 9);
+    struct Drawing {
+        TBitmap source, dest;
+        TRect rect;
+    };
+
+    explicit RandomDrawings(unsigned seed) : random_(seed) {}
+    int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
+
+    // A picture of up to 40 x 12 pixels in four colours, Key among them; a destination
+    // of up to 50 x 10 whose every pixel differs; a rectangle, mirrored or not, that
+    // may reach past every edge.
+    Drawing Next()
+    {
+        const TColor colours[4] = {Key, clRed, clBlue, clWhite};
+        Drawing d;
+        d.source.SetSize(Between(1, 40), Between(1, 12));
+        for (int y = 0; y < d.source.Height(); ++y)
+            for (int x = 0; x < d.source.Width(); ++x) d.source.SetPixel(x, y, colours[Between(0, 3)]);
+        d.dest.SetSize(Between(1, 50), Between(1, 10));
+        for (int y = 0; y < d.dest.Height(); ++y)
+            for (int x = 0; x < d.dest.Width(); ++x) d.dest.SetPixel(x, y, MakeColor(x, y, 77));
+        int width = Between(-70, 70), height = Between(-15, 15);
         if (width == 0) width = 1;
         if (height == 0) height = -1;
-        const int left = between(-40, 50), top = between(-10, 12);
-        const TRect rect = Rect(left, top, left + width, top + height);
-        const TColor key = colours[0];
+        const int left = Between(-40, 50), top = Between(-10, 12);
+        d.rect = Rect(left, top, left + width, top + height);
+        return d;
+    }
+
+private:
+    std::mt19937 random_;
+};
+
+TEST_P(EveryRowPath, AgreesWithTheRuleOnRandomDrawings)
+{
+    RandomDrawings drawings(20261215);
+    for (int round = 0; round < 400; ++round) {
+        auto [source, dest, rect] = drawings.Next();
+        const TColor key = RandomDrawings::Key;
         const TColor* keyOrNull = round % 2 ? &key : nullptr;
 
         const TBitmap expected = DrawnByTheRule(dest, rect, source, keyOrNull);
@@ -225,6 +251,33 @@ TEST_P(EveryRowPath, AgreesWithTheRuleOnRandomDrawings)
             for (int x = 0; x < dest.Width(); ++x)
                 ASSERT_EQ(dest.Pixel(x, y), expected.Pixel(x, y))
                     << "round " << round << " at " << x << ", " << y;
+    }
+}
+
+// Putting back a part of a drawing: inside the part the pixels are those of the
+// whole drawing, outside it nothing changes, whatever the part's place.
+TEST_P(EveryRowPath, ADrawingWithinAPartChangesOnlyThatPart)
+{
+    RandomDrawings drawings(15122026);
+    const auto between = [&](int lo, int hi) { return drawings.Between(lo, hi); };
+    for (int round = 0; round < 300; ++round) {
+        auto [source, dest, rect] = drawings.Next();
+        source.Transparent = round % 2 == 1;
+        source.SetTransparentColor(RandomDrawings::Key);
+        const int partLeft = between(-10, 45), partTop = between(-5, 12);
+        const TRect part = Rect(partLeft, partTop, partLeft + between(-3, 30), partTop + between(-3, 10));
+
+        const TBitmap before = dest;
+        const TColor key = RandomDrawings::Key;
+        const TBitmap whole = DrawnByTheRule(dest, rect, source, source.Transparent ? &key : nullptr);
+        dest.Canvas()->StretchDrawWithin(rect, &source, part);
+
+        for (int y = 0; y < dest.Height(); ++y)
+            for (int x = 0; x < dest.Width(); ++x) {
+                const bool inside = x >= part.Left && x < part.Right && y >= part.Top && y < part.Bottom;
+                ASSERT_EQ(dest.Pixel(x, y), inside ? whole.Pixel(x, y) : before.Pixel(x, y))
+                    << "round " << round << " at " << x << ", " << y << (inside ? " inside" : " outside");
+            }
     }
 }
 
@@ -456,6 +509,45 @@ TEST(TextOut, SolidBrushPaintsTheTextsBoxFirst)
         }
         EXPECT_GT(ink, 20);
     }
+}
+
+// A canvas that notes tells its owner where it drew, clipped to the bitmap, so
+// that only those parts need putting back.
+TEST(NotedDrawings, AreTheClippedRectanglesDrawnOn)
+{
+    TBitmap field(100, 50);
+    TBitmap louse = Picture({"AB", "CD"});
+    TCanvas* canvas = field.Canvas();
+    canvas->StretchDraw(Rect(1, 1, 5, 5), &louse);
+    EXPECT_TRUE(canvas->TakeDrawings().empty()) << "nothing is noted until asked";
+
+    canvas->NoteDrawings(true);
+    canvas->StretchDraw(Rect(-10, 40, 10, 60), &louse);
+    canvas->StretchDraw(Rect(30, 5, 20, 15), &louse);  // mirrored
+    canvas->Draw(99, -1, &louse);
+    canvas->Draw(200, 0, &louse);  // wholly outside: nothing drawn, nothing noted
+    canvas->Brush.Color = clRed;
+    canvas->FillRect(Rect(90, 45, 120, 70));
+    canvas->StretchDrawWithin(Rect(0, 0, 100, 50), &louse, Rect(-5, 20, 3, 22));
+    canvas->Brush.Style = TBrushStyle::Clear;
+    canvas->TextOut(95, 0, "Skóre");
+    const std::vector<TRect> noted = canvas->TakeDrawings();
+    ASSERT_EQ(noted.size(), 6u);
+    EXPECT_EQ(noted[0], Rect(0, 40, 10, 50));
+    EXPECT_EQ(noted[1], Rect(20, 5, 30, 15));
+    EXPECT_EQ(noted[2], Rect(99, 0, 100, 1));
+    EXPECT_EQ(noted[3], Rect(90, 45, 100, 50));
+    EXPECT_EQ(noted[4], Rect(0, 20, 3, 22));
+    EXPECT_EQ(noted[5].Left, 95);
+    EXPECT_EQ(noted[5].Right, 100);
+    EXPECT_EQ(noted[5].Top, 0);
+    EXPECT_GT(noted[5].Bottom, 5);
+    EXPECT_TRUE(canvas->TakeDrawings().empty()) << "taking empties the list";
+
+    canvas->FillRect(Rect(0, 0, 1, 1));
+    canvas->NoteDrawings(false);
+    canvas->FillRect(Rect(0, 0, 2, 2));
+    EXPECT_TRUE(canvas->TakeDrawings().empty()) << "turning noting off forgets and stops it";
 }
 
 }  // namespace

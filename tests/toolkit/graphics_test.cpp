@@ -925,6 +925,30 @@ TEST_F(JpegFiles, DrawingsFromTheKeptStretchedCopyMatchTheDecodedPicture)
     EXPECT_EQ(hair.StretchCache()->Width(), 20) << "the last size that fitted";
 }
 
+// The background is put back piece by piece from the kept copy; each piece must
+// match the whole drawing of the decoded picture there.
+TEST_F(JpegFiles, PartsPutBackFromTheKeptCopyMatchTheWholeDrawing)
+{
+    TJPEGImage hair;
+    hair.LoadFromFile(Write("hair.jpg", MakeJpeg(37, 23)));
+    const TRect whole = Rect(0, 0, 50, 30);
+    TBitmap direct(50, 30);
+    const TBitmap decoded = *hair.Pixels();
+    StretchBlit(direct, whole, decoded, nullptr);
+    const TRect parts[] = {Rect(0, 0, 50, 30), Rect(3, 4, 17, 9), Rect(-5, 25, 7, 40), Rect(45, -3, 60, 2)};
+    for (const TRect& part : parts) {
+        TBitmap field(50, 30);
+        field.Canvas()->StretchDrawWithin(whole, &hair, part);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 50; ++x) {
+                const bool inside = x >= part.Left && x < part.Right && y >= part.Top && y < part.Bottom;
+                ASSERT_EQ(field.Pixel(x, y), inside ? direct.Pixel(x, y) : clWhite)
+                    << "(" << x << ", " << y << ") of part " << part.Left << ", " << part.Top;
+            }
+    }
+    EXPECT_EQ(hair.StretchCache()->Width(), 50) << "the parts come from the kept copy";
+}
+
 TEST_F(JpegFiles, GreyJpegDrawsGrey)
 {
     TJPEGImage picture;

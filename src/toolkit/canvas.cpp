@@ -270,7 +270,7 @@ TRect Blit(TBitmap& dest, const Edges& e, const TBitmap& source, const TColor* k
 
     const std::size_t destStride = std::size_t(dest.Stride());
     const std::size_t sourceStride = std::size_t(src->Stride());
-    TColor* const out = dest.ScanLine(rows->first) + cols->first;
+    TColor* const out = dest.DrawArea(drawn);
     if (key) {
         // What lies under the key differs from row to row, so every row is drawn.
         DrawRows({out, destStride, src->ScanLine(0), sourceStride, rowTable.data(), rows->count}, plan,
@@ -393,8 +393,12 @@ void TCanvas::FillRect(const TRect& rect)
     TBitmap* dest = target_();
     if (!dest) return;
     const TRect r = Intersect(rect, WholeOf(*dest));
-    for (int y = r.Top; y < r.Bottom; ++y)
-        std::fill(dest->ScanLine(y) + r.Left, dest->ScanLine(y) + r.Right, Brush.Color);
+    if (r.Left == r.Right) return;
+    TColor* const first = dest->DrawArea(r);
+    for (int y = 0; y < r.Bottom - r.Top; ++y) {
+        TColor* const row = first + std::size_t(y) * std::size_t(dest->Stride());
+        std::fill(row, row + (r.Right - r.Left), Brush.Color);
+    }
     Note(r);
 }
 

@@ -2,6 +2,7 @@
 #include "controls.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "forms.h"
@@ -99,10 +100,26 @@ TRect TImage::OpaqueRect() const
 
 bool TImage::TakeLookChange()
 {
-    const Look now{TPictureState::Of(picture_.get()), Transparent, Stretch};
-    const bool changed = !(now == look_);
-    look_ = now;
-    return changed;
+    const TColor key = Transparent && picture_ && !picture_->Empty() ? picture_->TransparentColor() : 0;
+    const Look now{TPictureState::Of(picture_.get()), Transparent, key, Stretch};
+    const Look before = std::exchange(look_, now);
+    std::optional<std::vector<TRect>> drawn;
+    if (picture_) drawn = picture_->TakeChangedAreas();
+    if (now == before) return false;
+    // Drawn on through its canvas in a few places only, as a game's field is from
+    // one tick to the next: only those parts are shown again.
+    Look drawnOn = now;
+    drawnOn.picture.Version = before.picture.Version;
+    if (drawn && !Stretch && drawnOn == before) {
+        changedParts_ = std::move(*drawn);
+        return false;
+    }
+    return true;
+}
+
+std::vector<TRect> TImage::TakeChangedParts()
+{
+    return std::exchange(changedParts_, {});
 }
 
 void TImage::MouseDown(TMouseButton button, TShiftState shift, int x, int y)

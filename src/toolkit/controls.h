@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "canvas.h"
 #include "fonts.h"
@@ -81,6 +82,9 @@ public:
     // Whether the control would paint differently from the last time it was
     // asked; remembers how it paints now. Its place is the form's concern.
     virtual bool TakeLookChange() = 0;
+    // When TakeLookChange said no: the parts, in the control's own coordinates,
+    // that were drawn on since and must be shown again. Asked right after it.
+    virtual std::vector<TRect> TakeChangedParts() { return {}; }
     // A press goes to the topmost visible control under the pointer, whatever its
     // kind; labels and static texts take it and do nothing.
     virtual void MouseDown(TMouseButton, TShiftState, int /*x*/, int /*y*/) {}
@@ -111,14 +115,17 @@ public:
     void Paint(TBitmap& target, int x, int y) override;
     TRect OpaqueRect() const override;
     bool TakeLookChange() override;
+    std::vector<TRect> TakeChangedParts() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
 
 private:
     std::unique_ptr<TBitmap> picture_;
+    std::vector<TRect> changedParts_;
     TCanvas canvas_;
     struct Look {
         TPictureState picture;
         bool transparent = false;
+        TColor key = 0;  // the colour left out, which a drawing may change
         bool stretch = false;
         friend bool operator==(const Look&, const Look&) = default;
     } look_;

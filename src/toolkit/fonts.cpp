@@ -167,10 +167,13 @@ void BlendText(TBitmap& dest, int x, int y, const TTextMask& mask, TColor color)
     const int bottom = std::min(mask.Height, dest.Height() - y);
     if (left >= right || top >= bottom) return;
     const int r = RedOf(color), g = GreenOf(color), b = BlueOf(color);
+    TColor* const first = dest.DrawArea(Rect(x + left, y + top, x + right, y + bottom));
     for (int my = top; my < bottom; ++my) {
-        const std::uint8_t* coverage = mask.Alpha.data() + std::size_t(my) * std::size_t(mask.Width);
-        TColor* out = dest.ScanLine(y + my) + x;
-        for (int mx = left; mx < right; ++mx) {
+        // coverage[k] lies over out[k], from the first visible column on.
+        const std::uint8_t* coverage =
+            mask.Alpha.data() + std::size_t(my) * std::size_t(mask.Width) + std::size_t(left);
+        TColor* out = first + std::size_t(my - top) * std::size_t(dest.Stride());
+        for (int mx = 0; mx < right - left; ++mx) {
             const int a = coverage[mx];
             if (a == 0) continue;
             if (a == 255) {

@@ -236,6 +236,11 @@ void TForm::Compose()
             AddArea(changed, now);
         } else if (looksNew) {
             AddArea(changed, now);
+        } else if (control->Visible) {
+            for (const TRect& part : control->TakeChangedParts())
+                AddArea(changed, Intersection(Rect(control->Left + part.Left, control->Top + part.Top,
+                                                   control->Left + part.Right, control->Top + part.Bottom),
+                                              now));
         }
         control->composed_ = now;
     }

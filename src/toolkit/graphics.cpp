@@ -48,7 +48,7 @@ TBitmap& TBitmap::operator=(const TBitmap& other)
     if (this == &other) return *this;
     TGraphic::operator=(other);
     borrowed_ = nullptr;
-    ++version_;
+    ChangedWhole();
     width_ = other.width_;
     height_ = other.height_;
     if (!other.borrowed_) {
@@ -65,7 +65,7 @@ void TBitmap::SetSize(int width, int height)
 {
     if (width <= 0 || height <= 0) width = height = 0;
     borrowed_ = nullptr;
-    ++version_;
+    ChangedWhole();
     pixels_.assign(std::size_t(width) * std::size_t(height), clWhite);
     width_ = width;
     height_ = height;
@@ -79,10 +79,36 @@ void TBitmap::UsePixels(TColor* pixels, int width, int height, int stride)
     }
     pixels_ = {};
     borrowed_ = pixels;
-    ++version_;
+    ChangedWhole();
     width_ = width;
     height_ = height;
     stride_ = stride;
+}
+
+TColor* TBitmap::DrawArea(const TRect& area)
+{
+    ++version_;
+    if (!changedWhole_) {
+        // A window recomposes a few dozen areas faster than the whole picture; past
+        // that, and for a bitmap no window takes the areas from, the whole counts.
+        constexpr std::size_t MostAreasKept = 256;
+        if (changedAreas_.size() < MostAreasKept) {
+            changedAreas_.push_back(area);
+        } else {
+            changedWhole_ = true;
+            changedAreas_.clear();
+        }
+    }
+    return First() + std::size_t(area.Top) * std::size_t(Stride()) + std::size_t(area.Left);
+}
+
+std::optional<std::vector<TRect>> TBitmap::TakeChangedAreas()
+{
+    std::optional<std::vector<TRect>> areas;
+    if (!changedWhole_) areas = std::move(changedAreas_);
+    changedAreas_.clear();
+    changedWhole_ = false;
+    return areas;
 }
 
 TCanvas* TBitmap::Canvas()

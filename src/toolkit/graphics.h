@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -150,7 +151,7 @@ public:
     // A row to write counts as a change (see Version); reading takes a const bitmap.
     TColor* ScanLine(int y)
     {
-        ++version_;
+        ChangedWhole();
         return First() + std::size_t(y) * std::size_t(Stride());
     }
     const TColor* ScanLine(int y) const { return First() + std::size_t(y) * std::size_t(Stride()); }
@@ -162,10 +163,23 @@ public:
     // the pixels (a load puts new ones in place) it tells one state from another.
     std::uint64_t Version() const { return version_; }
 
+    // For drawing within `area` (inside the bitmap, not empty): its top-left pixel,
+    // rows Stride() apart. Only the area counts as changed.
+    TColor* DrawArea(const TRect& area);
+    // The areas drawn on through DrawArea since the last call, or nothing when any
+    // pixel may have changed since: a row handed out by ScanLine, new pixels, or
+    // too many areas to keep apart. A new bitmap counts as changed whole.
+    std::optional<std::vector<TRect>> TakeChangedAreas();
+
     // A canvas that draws on this bitmap.
     TCanvas* Canvas();
 
 private:
+    void ChangedWhole()
+    {
+        ++version_;
+        changedWhole_ = true;
+    }
     TColor* First() { return borrowed_ ? borrowed_ : pixels_.data(); }
     const TColor* First() const { return borrowed_ ? borrowed_ : pixels_.data(); }
 
@@ -175,6 +189,8 @@ private:
     TColor* borrowed_ = nullptr;
     int stride_ = 0;
     std::uint64_t version_ = 0;
+    bool changedWhole_ = true;
+    std::vector<TRect> changedAreas_;
     std::unique_ptr<TCanvas> canvas_;
 };
 

@@ -200,6 +200,13 @@ TEST_F(Composition, ChangedRectanglesShowTheSamePixelsAsTheWholeWindow)
              Fill(form->Strip, kGreen, Rect(50, 30, 60, 40));
          },
          true},
+        {"the field drawn on in two places",
+         [&] {
+             Fill(form->Field, kBlue, Rect(30, 60, 40, 70));
+             Fill(form->Field, clRed, Rect(250, 195, 400, 215));
+         },
+         true},
+        {"the field drawn on pixel by pixel", [&] { form->Field->Picture()->SetPixel(7, 7, kBlue); }, false},
         {"the field redrawn", [&] { Fill(form->Field, kBlue, Rect(0, 0, 320, 240)); }, false},
         {"the field hidden", [&] { form->Field->Hide(); }, false},
     };
@@ -220,6 +227,23 @@ TEST_F(Composition, ChangedRectanglesShowTheSamePixelsAsTheWholeWindow)
             for (int x = 0; x < full.Width(); ++x) differing += presented.Pixel(x, y) != full.Pixel(x, y);
         EXPECT_EQ(differing, 0) << step.what;
     }
+}
+
+// A picture drawn on through its canvas in a few places is composed and presented
+// again only there; anything else drawn on it shows it whole again.
+TEST_F(Composition, APictureDrawnOnInPlacesIsShownAgainOnlyThere)
+{
+    Fill(form->Field, clRed, Rect(5, 5, 10, 8));
+    Fill(form->Field, kBlue, Rect(300, 100, 330, 110));
+    Event();
+    EXPECT_EQ(Window().Presented, (std::vector<TRect>{Rect(5, 5, 10, 8), Rect(300, 100, 320, 110)}));
+    EXPECT_EQ(session.PixelAt(9, 7), clRed);
+    EXPECT_EQ(session.PixelAt(319, 109), kBlue);
+    EXPECT_EQ(session.PixelAt(10, 7), kGreen);
+
+    form->Field->Picture()->SetPixel(3, 3, kBlue);
+    Event();
+    EXPECT_EQ(Window().Presented, (std::vector<TRect>{Rect(0, 0, 320, 240)}));
 }
 
 TEST_F(Composition, HiddenControlsLeaveTheWindowColour)

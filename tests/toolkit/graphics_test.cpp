@@ -1347,4 +1347,41 @@ TEST_F(BudgetRefusals, AFileThatCannotFitIsRefusedWithin10Milliseconds)
     }
 }
 
+// A window shows again only the areas drawn on, as long as it can know them all.
+TEST(ChangedAreas, AreThoseDrawnOnUntilAnyPixelMayHaveChanged)
+{
+    using Areas = std::optional<std::vector<TRect>>;
+    TBitmap bitmap(20, 10);
+    EXPECT_EQ(bitmap.TakeChangedAreas(), Areas{}) << "a new bitmap is new everywhere";
+    EXPECT_EQ(bitmap.TakeChangedAreas(), Areas{std::vector<TRect>{}}) << "and then unchanged";
+
+    const std::uint64_t version = bitmap.Version();
+    bitmap.DrawArea(Rect(1, 2, 3, 4))[0] = clRed;
+    bitmap.DrawArea(Rect(5, 5, 20, 10))[bitmap.Stride() + 1] = clBlue;
+    EXPECT_GT(bitmap.Version(), version);
+    EXPECT_EQ(bitmap.Pixel(1, 2), clRed);
+    EXPECT_EQ(bitmap.Pixel(6, 6), clBlue);
+    EXPECT_EQ(bitmap.TakeChangedAreas(), (Areas{{Rect(1, 2, 3, 4), Rect(5, 5, 20, 10)}}));
+
+    const struct {
+        const char* what;
+        std::function<void(TBitmap&)> change;
+    } wholes[] = {
+        {"a row handed out", [](TBitmap& b) { b.ScanLine(3); }},
+        {"a pixel set", [](TBitmap& b) { b.SetPixel(0, 0, clRed); }},
+        {"a new size", [](TBitmap& b) { b.SetSize(20, 10); }},
+        {"a copy", [](TBitmap& b) { b = TBitmap(20, 10); }},
+        {"too many areas",
+         [](TBitmap& b) {
+             for (int i = 0; i < 1000; ++i) b.DrawArea(Rect(0, 0, 1, 1));
+         }},
+    };
+    for (const auto& w : wholes) {
+        bitmap.DrawArea(Rect(0, 0, 1, 1));
+        w.change(bitmap);
+        bitmap.DrawArea(Rect(0, 0, 1, 1));
+        EXPECT_EQ(bitmap.TakeChangedAreas(), Areas{}) << w.what;
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "message_box.h"
 #include "ponuka.h"
 #include "random.h"
 #include "texts.h"

@@ -1,6 +1,7 @@
 // The help screen.
 #include "ponuka.h"
 
+#include "message_box.h"
 #include "texts.h"
 
 TForm2* Form2 = nullptr;

@@ -320,6 +320,12 @@ void StretchBlit(TBitmap& dest, const TRect& rect, const TBitmap& source, const 
 
 TCanvas::TCanvas(TargetFn target) : target_(std::move(target)) {}
 
+TCanvas* TBitmap::Canvas()
+{
+    if (!canvas_) canvas_ = {new TCanvas([this] { return this; }), [](TCanvas* canvas) { delete canvas; }};
+    return canvas_.get();
+}
+
 namespace {
 
 // Asks the graphic for its pixels (a JPEG decodes here) and its key colour, and
@@ -393,12 +399,7 @@ void TCanvas::FillRect(const TRect& rect)
     TBitmap* dest = target_();
     if (!dest) return;
     const TRect r = Intersect(rect, WholeOf(*dest));
-    if (r.Left == r.Right) return;
-    TColor* const first = dest->DrawArea(r);
-    for (int y = 0; y < r.Bottom - r.Top; ++y) {
-        TColor* const row = first + std::size_t(y) * std::size_t(dest->Stride());
-        std::fill(row, row + (r.Right - r.Left), Brush.Color);
-    }
+    Fill(*dest, r, Brush.Color);
     Note(r);
 }
 

@@ -5,15 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "fonts.h"
 #include "graphics.h"
-
-// A font by family, as the game names it ("Arial", "Arial Black", "WST_Czec").
-struct TFont {
-    std::string Name = "Arial";
-    int Height = 16;  // pixel height of the em square
-    TColor Color = clWindowText;
-    bool Bold = false;
-};
 
 enum class TBrushStyle { Solid, Clear };
 

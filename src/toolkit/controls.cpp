@@ -5,23 +5,11 @@
 #include <optional>
 #include <utility>
 
-#include "forms.h"
-
 namespace {
 
 bool SameFont(const TFont& a, const TFont& b)
 {
     return a.Name == b.Name && a.Height == b.Height && a.Color == b.Color && a.Bold == b.Bold;
-}
-
-void Fill(TBitmap& bitmap, int left, int top, int right, int bottom, TColor color)
-{
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, bitmap.Width());
-    bottom = std::min(bottom, bitmap.Height());
-    for (int y = top; y < bottom; ++y)
-        std::fill(bitmap.ScanLine(y) + left, bitmap.ScanLine(y) + right, color);
 }
 
 // The part of a text mask that fits a box of the given size.
@@ -57,7 +45,7 @@ void TControl::SetBounds(int left, int top, int width, int height)
 
 // --- TImage
 
-TImage::TImage(TForm* owner)
+TImage::TImage(TCustomForm* owner)
     : TControl(owner), canvas_([this] {
           if (!picture_) picture_ = std::make_unique<TBitmap>(std::max(Width, 0), std::max(Height, 0));
           return picture_.get();
@@ -129,7 +117,7 @@ void TImage::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 
 // --- TLabel
 
-TLabel::TLabel(TForm* owner) : TControl(owner)
+TLabel::TLabel(TCustomForm* owner) : TControl(owner)
 {
     Resize();
 }
@@ -166,12 +154,12 @@ bool TLabel::TakeLookChange()
 
 // --- TStaticText
 
-TStaticText::TStaticText(TForm* owner) : TControl(owner) {}
+TStaticText::TStaticText(TCustomForm* owner) : TControl(owner) {}
 
 void TStaticText::Paint(TBitmap& target, int x, int y)
 {
     if (Width <= 0 || Height <= 0) return;
-    Fill(target, x, y, x + Width, y + Height, Owner ? Owner->Color : clBtnFace);
+    Fill(target, Rect(x, y, x + Width, y + Height), Owner ? Owner->Color : clBtnFace);
     if (Caption != renderedCaption_ || !SameFont(Font, renderedFont_) || mask_.Height == 0) {
         mask_ = RenderText(Font, Caption);
         renderedCaption_ = Caption;
@@ -192,7 +180,7 @@ bool TStaticText::TakeLookChange()
 
 // --- TBitBtn
 
-TBitBtn::TBitBtn(TForm* owner) : TControl(owner) {}
+TBitBtn::TBitBtn(TCustomForm* owner) : TControl(owner) {}
 
 void TBitBtn::Click()
 {
@@ -204,16 +192,10 @@ bool TBitBtn::Focused() const
     return Owner && Owner->ActiveControl == this;
 }
 
-void TBitBtn::SetFocus()
-{
-    if (Owner) Owner->ActiveControl = this;
-}
-
 void TBitBtn::MouseDown(TMouseButton button, TShiftState, int, int)
 {
     if (button != mbLeft) return;
     held_ = true;
-    SetFocus();
 }
 
 void TBitBtn::MouseUp(TMouseButton button, TShiftState, int x, int y)
@@ -238,22 +220,22 @@ void TBitBtn::Paint(TBitmap& target, int x, int y)
     // The button is drawn whole on its own face first, so the glyph and the
     // focus rectangle are clipped to the button and not to the window.
     TBitmap face(Width, Height);
-    Fill(face, 0, 0, Width, Height, clBtnFace);
+    Fill(face, Rect(0, 0, Width, Height), clBtnFace);
     const TColor light = clWhite;
     const TColor dark = MakeColor(105, 105, 105);
     const TColor shade = MakeColor(160, 160, 160);
     const TColor topLeft = held_ ? dark : light;
     const TColor bottomRight = held_ ? light : dark;
-    Fill(face, 0, 0, Width, 1, topLeft);
-    Fill(face, 0, 0, 1, Height, topLeft);
-    Fill(face, 0, Height - 1, Width, Height, bottomRight);
-    Fill(face, Width - 1, 0, Width, Height, bottomRight);
+    Fill(face, Rect(0, 0, Width, 1), topLeft);
+    Fill(face, Rect(0, 0, 1, Height), topLeft);
+    Fill(face, Rect(0, Height - 1, Width, Height), bottomRight);
+    Fill(face, Rect(Width - 1, 0, Width, Height), bottomRight);
     if (held_) {
-        Fill(face, 1, 1, Width - 1, 2, shade);
-        Fill(face, 1, 1, 2, Height - 1, shade);
+        Fill(face, Rect(1, 1, Width - 1, 2), shade);
+        Fill(face, Rect(1, 1, 2, Height - 1), shade);
     } else {
-        Fill(face, 1, Height - 2, Width - 1, Height - 1, shade);
-        Fill(face, Width - 2, 1, Width - 1, Height - 1, shade);
+        Fill(face, Rect(1, Height - 2, Width - 1, Height - 1), shade);
+        Fill(face, Rect(Width - 2, 1, Width - 1, Height - 1), shade);
     }
 
     if (!Glyph.Empty()) {

@@ -10,23 +10,14 @@
 #include "canvas.h"
 #include "fonts.h"
 #include "graphics.h"
+#include "keys.h"
 
+class TBitBtn;
+class TCustomForm;
 class TForm;
 
 // The face of buttons and the message box, as the system paints it.
 constexpr TColor clBtnFace = MakeColor(240, 240, 240);
-
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
-
-// Modifier keys, held buttons and the double-click flag, as bits.
-using TShiftState = unsigned;
-constexpr TShiftState ssShift = 1u << 0;
-constexpr TShiftState ssAlt = 1u << 1;
-constexpr TShiftState ssCtrl = 1u << 2;
-constexpr TShiftState ssLeft = 1u << 3;
-constexpr TShiftState ssRight = 1u << 4;
-constexpr TShiftState ssMiddle = 1u << 5;
-constexpr TShiftState ssDouble = 1u << 6;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TMouseEvent =
@@ -36,8 +27,21 @@ using TKeyEvent = std::function<void(TObject* Sender, std::uint16_t& Key, TShift
 // Something a form owns: a control or a timer.
 class TComponent : public TObject {
 public:
-    explicit TComponent(TForm* owner) : Owner(owner) {}
-    TForm* const Owner;
+    explicit TComponent(TCustomForm* owner) : Owner(owner) {}
+    TCustomForm* const Owner;
+};
+
+// What the controls see of the form that holds them: the colour a static text
+// shows on, and the button that holds the keyboard focus. Only the form moves
+// the focus (TForm).
+class TCustomForm : public TComponent {
+public:
+    TCustomForm() : TComponent(nullptr) {}
+
+    TColor Color = clBlack;
+    // The button holding the keyboard focus, or null when the form itself holds it.
+    // A button that is hidden loses the focus.
+    TBitBtn* ActiveControl = nullptr;
 };
 
 // What a picture held when a window last showed it: the same bitmap, pixels and
@@ -102,7 +106,7 @@ private:
 // which makes a white bitmap of the surface's size at that moment and keeps it.
 class TImage : public TControl {
 public:
-    explicit TImage(TForm* owner);
+    explicit TImage(TCustomForm* owner);
 
     TCanvas* Canvas() { return &canvas_; }
     // The picture, or null before the first drawing.
@@ -135,7 +139,7 @@ private:
 // stays where it was placed and a longer text grows to the right.
 class TLabel : public TControl {
 public:
-    explicit TLabel(TForm* owner);
+    explicit TLabel(TCustomForm* owner);
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
@@ -159,7 +163,7 @@ private:
 // One line of text on the window's colour, in a box of fixed size.
 class TStaticText : public TControl {
 public:
-    explicit TStaticText(TForm* owner);
+    explicit TStaticText(TCustomForm* owner);
 
     std::string Caption;
     TFont Font;
@@ -181,7 +185,7 @@ private:
 // A push button with a picture and no text.
 class TBitBtn : public TControl {
 public:
-    explicit TBitBtn(TForm* owner);
+    explicit TBitBtn(TCustomForm* owner);
 
     // The picture, centred on the face; its bottom-left colour shows the face.
     TBitmap Glyph;
@@ -190,8 +194,9 @@ public:
 
     // Runs OnClick, as a press released over the button or Space or Enter do.
     void Click();
+    // Whether the button holds its form's keyboard focus; a left press on it
+    // gives it the focus (the form moves it, see TForm::HandleMouseDown).
     bool Focused() const;
-    void SetFocus();
     bool Held() const { return held_; }
 
     void Paint(TBitmap& target, int x, int y) override;

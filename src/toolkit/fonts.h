@@ -6,7 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "canvas.h"
+#include "graphics.h"
+
+// A font by family, as the game names it ("Arial", "Arial Black", "WST_Czec").
+struct TFont {
+    std::string Name = "Arial";
+    int Height = 16;  // pixel height of the em square
+    TColor Color = clWindowText;
+    bool Bold = false;
+};
 
 // Coverage of rendered text, one byte per pixel (0 none, 255 full), top-down.
 struct TTextMask {

@@ -1,22 +1,16 @@
-// Windows, the application with its event loop, the screen and the message box.
+// Forms: borderless windows composed from their controls.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "application.h"
 #include "controls.h"
-#include "cursors.h"
 #include "timer.h"
-
-class Backend;
-class TApplication;
-struct BackendEvent;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
@@ -30,7 +24,7 @@ constexpr int mrCancel = 2;
 // centred on the screen when shown. The window is composed from its controls,
 // bottom to top, straight in the pixels the window shows; only the parts that
 // changed are composed again and shown, each frame at once.
-class TForm : public TComponent {
+class TForm : public TCustomForm {
 public:
     TForm();
     ~TForm() override;
@@ -49,7 +43,6 @@ public:
 
     int ClientWidth = 0;
     int ClientHeight = 0;
-    TColor Color = clBlack;
     bool DoubleBuffered = false;  // every form is composed off screen; kept for the game's own words
     std::string Icon;             // name of a bitmap resource shown as the window's icon
 
@@ -71,9 +64,6 @@ public:
     void Close();
     int ModalResult = mrNone;
 
-    // The button holding the keyboard focus, or null when the form itself holds it.
-    // A button that is hidden loses the focus.
-    TBitBtn* ActiveControl = nullptr;
     // Moves the focus to the next (or previous) visible button that is a tab stop.
     void SelectNext(bool forward = true);
 
@@ -122,121 +112,3 @@ private:
     bool visible_ = false;
     bool modal_ = false;
 };
-
-// The program's standard message box (see ShowMessage).
-class TMessageForm : public TForm {
-public:
-    explicit TMessageForm(const std::string& text);
-    const std::string Text;
-    TBitBtn* OkButton = nullptr;
-
-protected:
-    bool DialogKey(std::uint16_t key) override;
-};
-
-// The primary screen and the application-wide pointer.
-class TScreen {
-public:
-    int Width = 0;
-    int Height = 0;
-    // The pointer shown over every window of the program, message boxes included:
-    // a standard one (crDefault, crHandPoint) or a number entered in Cursors.
-    TCursor Cursor = crDefault;
-    // Pointers the program enters under a number of its own.
-    std::map<TCursor, TCursorImage> Cursors;
-};
-
-// Initialises the platform, owns the forms, runs the event loop.
-class TApplication {
-public:
-    TApplication();
-    ~TApplication();
-    TApplication(const TApplication&) = delete;
-    TApplication& operator=(const TApplication&) = delete;
-
-    // Brings up the platform: the back end linked into the program, or the one
-    // given. Fails with one clear line on standard error and exit status 1 when
-    // there is no display or no font.
-    void Initialize();
-    void Initialize(std::unique_ptr<Backend> backend);
-    bool Initialized() const { return backend_ != nullptr; }
-
-    // Creates a form; the first one created is the main form. Its OnCreate runs
-    // once the form's constructor has made its controls.
-    template <class T>
-    void CreateForm(T*& reference)
-    {
-        auto owned = std::make_unique<T>();
-        reference = owned.get();
-        Register(std::move(owned));
-    }
-
-    // Shows the main form and runs the loop until it has closed, then destroys
-    // the forms in reverse order of creation.
-    void Run();
-    // Handles what is pending without waiting.
-    void ProcessMessages();
-    // Ends the loops: Run returns once the handler at hand is done.
-    void Terminate() { terminated_ = true; }
-    bool Terminated() const { return terminated_; }
-    // Destroys the forms in reverse order of creation, each after its OnDestroy.
-    void DestroyForms();
-
-    TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
-    Backend& Platform();
-
-    // Runs a nested loop until `done` says so (ShowModal and ShowMessage).
-    void RunModalLoop(TForm& form, const std::function<bool()>& done);
-    int ModalDepth() const { return int(modal_.size()); }
-    // The form shown in a window of the back end, or null.
-    TForm* FormOfWindow(int window) const;
-    // The innermost modal form (a message box included), or null.
-    TForm* ModalForm() const { return modal_.empty() ? nullptr : modal_.back(); }
-    // Counts the modal loops begun, so that two boxes in turn can be told apart.
-    std::uint64_t ModalSerial() const { return modalSerial_; }
-    // Loops that wait for the player: Run and every modal loop inside it.
-    int LoopDepth() const { return loopDepth_; }
-
-    // One turn of the loop: wait (or, without `wait`, only look) for an event or
-    // the next timer deadline. An event is handled on its own; with none left,
-    // or after a few events in a row while a timer is due, the timers due at
-    // that moment fire, each once, the earliest first.
-    // The loop's work follows every event and every timer event.
-    void HandleOne(bool wait);
-    // Whether a timer's event is due now, so that the next turn fires it.
-    bool TimerDue();
-    // The loop's work: arms and stops timers, drops the focus of hidden buttons,
-    // recomposes and presents the shown forms, applies Screen->Cursor.
-    void Synchronize();
-
-private:
-    friend class TForm;
-    void Register(std::unique_ptr<TForm> form);
-    void Dispatch(const BackendEvent& event);
-    // One round of timer events; stops early for input that came during one.
-    void FireDueTimers();
-    int NextTimeout();
-    void ApplyCursor();
-    std::vector<TTimer*> Timers() const;
-
-    std::unique_ptr<Backend> backend_;
-    std::vector<std::unique_ptr<TForm>> forms_;
-    std::vector<TForm*> live_;   // every form in existence, message boxes included
-    std::vector<TForm*> modal_;  // innermost last
-    bool terminated_ = false;
-    int loopDepth_ = 0;
-    std::uint64_t modalSerial_ = 0;
-    // Events handled in a row while a timer was due; past this many, it fires first.
-    static constexpr int kEventsBeforeDueTimers = 8;
-    int eventsInARow_ = 0;
-    bool cursorApplied_ = false;
-    TCursor appliedCursor_ = crDefault;
-    std::optional<TCursorImage> appliedImage_;
-};
-
-extern TApplication* Application;
-extern TScreen* Screen;
-
-// The program's standard message box: modal, centred, the text (a line feed
-// starts a new line) and one OK button that Enter, Space, Esc and a click close.
-void ShowMessage(const std::string& text);

@@ -1,12 +1,7 @@
-// Pictures: 32-bit bitmaps and their key colour, and what the loaders share.
+// Pictures: 32-bit bitmaps and their key colour.
 #include "graphics.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-
-#include "canvas.h"
-#include "picture_budget.h"
 
 ELoadError::ELoadError(std::string fileName, std::string reason)
     : std::runtime_error(fileName + ": " + reason), fileName_(std::move(fileName)), reason_(std::move(reason))
@@ -111,48 +106,13 @@ std::optional<std::vector<TRect>> TBitmap::TakeChangedAreas()
     return areas;
 }
 
-TCanvas* TBitmap::Canvas()
+void Fill(TBitmap& bitmap, const TRect& rect, TColor color)
 {
-    if (!canvas_) canvas_ = std::make_unique<TCanvas>([this] { return this; });
-    return canvas_.get();
-}
-
-// ---------------------------------------------------------------------------
-// What the loaders share
-
-std::vector<unsigned char> ReadPictureFile(const std::string& fileName, const HeadCheck& checkHead)
-{
-    std::error_code error;
-    const auto status = std::filesystem::status(fileName, error);
-    if (error && error != std::errc::no_such_file_or_directory) {
-        throw ELoadError(fileName, "cannot reach the file: " + error.message());
-    }
-    if (!std::filesystem::exists(status)) throw ELoadError(fileName, "the file does not exist");
-    if (!std::filesystem::is_regular_file(status)) throw ELoadError(fileName, "not a regular file");
-    const std::uintmax_t size = std::filesystem::file_size(fileName, error);
-    if (error) throw ELoadError(fileName, "cannot read the file's size: " + error.message());
-    if (size > std::uintmax_t(kMaxPictureFileBytes))
-        throw ELoadError(fileName, "the file is too large for a picture");
-
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw ELoadError(fileName, "cannot open the file");
-    const auto read = [&](unsigned char* into, std::size_t count) {
-        in.read(reinterpret_cast<char*>(into), std::streamsize(count));
-        if (std::size_t(in.gcount()) != count) throw ELoadError(fileName, "cannot read the file");
-    };
-    std::vector<unsigned char> head(std::min<std::size_t>(size, kPictureHeadBytes));
-    read(head.data(), head.size());
-    if (checkHead) checkHead(head.data(), head.size(), size);
-    if (head.size() == size) return head;
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-    std::copy(head.begin(), head.end(), bytes.begin());
-    read(bytes.data() + head.size(), bytes.size() - head.size());
-    return bytes;
-}
-
-std::string PixelsOverBudget(const char* kind, std::int64_t width, std::int64_t height)
-{
-    if (width * height <= kMaxPicturePixels) return {};
-    return std::string("the ") + kind + " claims " + std::to_string(width) + " x " + std::to_string(height) +
-           " pixels, more than the " + std::to_string(kMaxPicturePixels) + " a picture may have";
+    const TRect r = Rect(std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, bitmap.Width()),
+                         std::min(rect.Bottom, bitmap.Height()));
+    if (r.Left >= r.Right || r.Top >= r.Bottom) return;
+    // Only the rectangle counts as drawn on, so that a window shows again just that.
+    TColor* const first = bitmap.DrawArea(r);
+    for (int y = 0; y < r.Bottom - r.Top; ++y)
+        std::fill_n(first + std::size_t(y) * std::size_t(bitmap.Stride()), r.Right - r.Left, color);
 }

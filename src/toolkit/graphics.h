@@ -171,7 +171,8 @@ public:
     // too many areas to keep apart. A new bitmap counts as changed whole.
     std::optional<std::vector<TRect>> TakeChangedAreas();
 
-    // A canvas that draws on this bitmap.
+    // A canvas that draws on this bitmap (made by the canvas's own file, which
+    // knows how to draw; the bitmap only keeps it).
     TCanvas* Canvas();
 
 private:
@@ -191,8 +192,11 @@ private:
     std::uint64_t version_ = 0;
     bool changedWhole_ = true;
     std::vector<TRect> changedAreas_;
-    std::unique_ptr<TCanvas> canvas_;
+    std::unique_ptr<TCanvas, void (*)(TCanvas*)> canvas_{nullptr, nullptr};
 };
+
+// Fills the part of the rectangle that lies on the bitmap with the colour.
+void Fill(TBitmap& bitmap, const TRect& rect, TColor color);
 
 // A JPEG picture: the header is read and checked at load; the image is decoded
 // in full at the first drawing only and kept.

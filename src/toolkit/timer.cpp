@@ -1,7 +1,7 @@
 // Timers: deadlines kept by the event loop, fired on its one thread.
 #include "timer.h"
 
-TTimer::TTimer(TForm* owner) : TComponent(owner) {}
+TTimer::TTimer(TCustomForm* owner) : TComponent(owner) {}
 
 TTimer::~TTimer() = default;
 

@@ -12,7 +12,7 @@
 // even one that is already due.
 class TTimer : public TComponent {
 public:
-    explicit TTimer(TForm* owner);
+    explicit TTimer(TCustomForm* owner);
     ~TTimer() override;
 
     int Interval = 1000;  // milliseconds

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "forms.h"
+#include "message_box.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "headless.h"
 #include "main.h"
 #include "ponuka.h"
+#include "session.h"
 
 namespace fs = std::filesystem;
 

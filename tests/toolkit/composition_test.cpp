@@ -9,7 +9,7 @@
 
 #include "canvas.h"
 #include "forms.h"
-#include "headless.h"
+#include "session.h"
 
 namespace {
 

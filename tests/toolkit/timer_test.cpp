@@ -7,7 +7,7 @@
 
 #include "backend/backend.h"
 #include "forms.h"
-#include "headless.h"
+#include "session.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "forms.h"
-#include "headless.h"
+#include "session.h"
 #include "random.h"
 
 namespace {

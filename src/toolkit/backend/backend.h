@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "../controls.h"
 #include "../cursors.h"
 #include "../graphics.h"
+#include "../keys.h"
 
 struct BackendEvent {
     enum Kind { MouseDown, MouseUp, KeyDown, CloseRequest, Repaint };
@@ -18,7 +18,7 @@ struct BackendEvent {
     int y = 0;
     TMouseButton button = mbLeft;
     TShiftState shift = 0;
-    std::uint16_t key = 0;  // virtual-key code: Esc 27, Enter 13, Space 32, Tab 9, letters by their capital
+    std::uint16_t key = 0;  // virtual-key code (keys.h)
     bool repeat = false;    // a key-down that a held key repeats
 };
 

@@ -1,4 +1,4 @@
-// The in-memory back end and the handle tests drive it with.
+// The handle tests drive the program with, on the in-memory back end.
 //
 // A test makes a Session: it puts a fresh Application and Screen on a headless
 // back end with a screen of the size it asks for, and takes them down again at
@@ -15,7 +15,7 @@
 //     session.Click(512, 150);                    // screen pixels, left button
 //     session.AnswerMessages();                   // Enter closes every message box
 //     session.Advance(1000);                      // a 100 ms timer ticks 10 times
-//     session.Key(81);                            // Q
+//     session.Key('Q');
 //     EXPECT_EQ(session.Messages().back(), "...");
 //     TBitmap shot = session.ScreenShot();        // all shown windows at their places
 //     EXPECT_EQ(session.Cursor(), crHandPoint);
@@ -33,22 +33,22 @@
 //
 //     session.Answer([&](const headless::Waiting& w) {
 //         if (w.Message) seen.push_back(w.Text);
-//         session.Key(13);
+//         session.Key(VK_RETURN);
 //     });
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "backend/backend.h"
+#include "application.h"
 #include "forms.h"
+#include "headless_backend.h"
+#include "keys.h"
+#include "message_box.h"
 
 namespace headless {
 
@@ -65,86 +65,6 @@ using Answerer = std::function<void(const Waiting&)>;
 class Unanswered : public std::logic_error {
 public:
     using std::logic_error::logic_error;
-};
-
-// The back end itself: windows are frames in memory, the clock is virtual.
-class HeadlessBackend : public Backend {
-public:
-    HeadlessBackend(int screenWidth, int screenHeight);
-
-    int ScreenWidth() const override { return screenWidth_; }
-    int ScreenHeight() const override { return screenHeight_; }
-    int CreateWindow(int left, int top, int width, int height) override;
-    void DestroyWindow(int window) override;
-    void SetWindowBounds(int window, int left, int top, int width, int height) override;
-    void ShowWindow(int window, bool visible) override;
-    void RaiseWindow(int window) override;
-    void SetWindowIcon(int window, const TBitmap& icon) override;
-    Pixels WindowPixels(int window) override;
-    void Present(int window, const std::vector<TRect>& changed) override;
-    void SetCursor(TCursor id, const TCursorImage* image) override;
-    std::uint64_t Now() const override { return now_; }
-    bool WaitEvent(BackendEvent& event, int timeoutMs) override;
-
-    struct Window {
-        int Left = 0, Top = 0, Width = 0, Height = 0;
-        bool Visible = false;
-        TBitmap Pixels;  // what the toolkit composes in
-        TBitmap Frame;   // what the screen shows: Pixels as they were in each rectangle presented
-        TBitmap Icon;
-        int Presents = 0;
-        std::vector<TRect> Presented;  // the rectangles of the last present
-    };
-    const Window* FindWindow(int window) const;
-    // Shown windows, bottom first.
-    std::vector<int> StackingOrder() const;
-    // The shown window under a screen point, or -1.
-    int WindowAt(int x, int y) const;
-    // The window that has the keyboard: the one raised last among the shown.
-    int KeyboardWindow() const;
-
-    void Inject(const BackendEvent& event) { queue_.push_back(event); }
-    bool Pending() const { return !queue_.empty(); }
-
-    TCursor CursorId() const { return cursorId_; }
-    const std::optional<TCursorImage>& CursorImage() const { return cursorImage_; }
-    int CursorChanges() const { return cursorChanges_; }
-
-    // The time up to which the test's own pump runs the clock (see Session::Advance).
-    std::uint64_t Target() const { return target_; }
-
-    void SetAnswerer(Answerer answerer) { answerer_ = std::move(answerer); }
-    // Texts of every message box shown so far, in order, recorded as each comes up.
-    std::vector<std::string>& Messages() { return messages_; }
-    bool Answering() const { return answering_ > 0; }
-
-private:
-    // Asks the answerer on behalf of a waiting loop; false when the answer left
-    // nothing to handle (it set a result or closed a form directly).
-    bool AnswerWaitingLoop();
-
-    int screenWidth_;
-    int screenHeight_;
-    std::map<int, Window> windows_;
-    std::vector<int> zOrder_;  // bottom first
-    int nextWindow_ = 1;
-    std::deque<BackendEvent> queue_;
-    std::uint64_t now_ = 0;
-    std::uint64_t target_ = 0;      // how far the test's own pump may run the clock
-    std::uint64_t loopTarget_ = 0;  // how far a waiting loop may run it, as its answerer granted
-    TCursor cursorId_ = crDefault;
-    std::optional<TCursorImage> cursorImage_;
-    int cursorChanges_ = 0;
-    Answerer answerer_;
-    std::vector<std::string> messages_;
-    int answering_ = 0;
-    // Which loop was answered last, how often, and whether the answer left it idle.
-    std::uint64_t lastSerial_ = 0;
-    const TForm* lastForm_ = nullptr;
-    int answers_ = 0;
-    std::uint64_t answeredAt_ = 0;
-    bool answeredIdle_ = false;
-    friend class Session;
 };
 
 // A fresh application on a headless screen for the length of one test.
@@ -171,8 +91,8 @@ public:
     void ClickIn(const TForm& form, int x, int y, TMouseButton button = mbLeft);
     void ClickOn(const TControl& control, TMouseButton button = mbLeft);
 
-    // A key by its virtual-key code (Esc 27, Enter 13, Space 32, Tab 9, letters by
-    // their capital: 'R' is 82). `repeats` more key-downs follow as if held.
+    // A key by its virtual-key code (keys.h: VK_RETURN, 'R'). `repeats` more
+    // key-downs follow as if held.
     void Key(std::uint16_t key, int repeats = 0, TShiftState shift = 0);
 
     // The system asks a form to close (the main form when null), as the window
@@ -185,16 +105,17 @@ public:
     // The program's own work takes ms milliseconds: called from one of its
     // handlers, the clock moves on at once while nothing else is handled, as it
     // would under an event that runs long on a slow machine.
-    void Busy(std::uint64_t ms) { backend_->now_ += ms; }
+    void Busy(std::uint64_t ms) { backend_->Pass(ms); }
     std::uint64_t Now() const { return backend_->Now(); }
 
     // Who answers the program's waiting loops from now on (null: nobody).
     void Answer(Answerer answerer);
     // Answers every message box with a key (Enter unless told), and fails on a
     // modal form or an idle Run, which need an answer of their own.
-    void AnswerMessages(std::uint16_t key = 13);
-    // Texts of every message box shown in this session, in order.
-    const std::vector<std::string>& Messages() const { return backend_->Messages(); }
+    void AnswerMessages(std::uint16_t key = VK_RETURN);
+    // Texts of every message box shown in this session, in order, recorded as
+    // each comes up (even one that input already waiting closes at once).
+    const std::vector<std::string>& Messages() const { return messages_; }
 
     // All shown windows composed at their places on a black screen.
     TBitmap ScreenShot() const;
@@ -216,12 +137,33 @@ private:
     // answerer it leaves that to the loop that asked.
     void Settle();
     void InjectPress(int x, int y, BackendEvent::Kind kind, TMouseButton button, TShiftState shift);
+    // The back end has nothing queued for a loop that waits: runs the clock to
+    // the target, or asks the answerer when a loop of the program waits.
+    bool Idle(int timeoutMs);
+    // Asks the answerer on behalf of a waiting loop; false when the answer left
+    // nothing to handle (it set a result or closed a form directly).
+    bool AnswerWaitingLoop();
+    bool Answering() const { return answering_ > 0; }
 
     std::unique_ptr<TApplication> application_;
     std::unique_ptr<TScreen> screen_;
     TApplication* previousApplication_;
     TScreen* previousScreen_;
     HeadlessBackend* backend_;
+
+    std::uint64_t target_ = 0;      // how far the test's own pump runs the clock
+    std::uint64_t loopTarget_ = 0;  // how far a waiting loop may run it, as its answerer granted
+    Answerer answerer_;
+    std::vector<std::string> messages_;
+    int answering_ = 0;
+    // Which loop was answered last, how often, and whether the answer left it
+    // idle: nothing queued and no time granted, with no event handled since.
+    std::uint64_t lastSerial_ = 0;
+    const TForm* lastForm_ = nullptr;
+    int answers_ = 0;
+    std::uint64_t answeredAt_ = 0;
+    bool answeredIdle_ = false;
+    std::uint64_t deliveredAtAnswer_ = 0;
 };
 
 }  // namespace headless

@@ -1,0 +1,261 @@
+// The application: the platform, the forms, the event loop and modal loops,
+// timers, and the pointer.
+#include "application.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "backend/backend.h"
+#include "fonts.h"
+#include "forms.h"
+#include "on_exit.h"
+
+namespace {
+
+TApplication theApplication;
+TScreen theScreen;
+
+}  // namespace
+
+TApplication* Application = &theApplication;
+TScreen* Screen = &theScreen;
+
+TApplication::TApplication() = default;
+
+TApplication::~TApplication()
+{
+    try {
+        DestroyForms();
+    } catch (...) {
+        // Nothing can be reported this late; the forms are gone either way.
+    }
+}
+
+void TApplication::Initialize()
+{
+    if (!backend_) Initialize(MakeDefaultBackend());
+}
+
+void TApplication::Initialize(std::unique_ptr<Backend> backend)
+{
+    backend_ = std::move(backend);
+    Screen->Width = backend_->ScreenWidth();
+    Screen->Height = backend_->ScreenHeight();
+    try {
+        RenderText(TFont{}, "");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        std::exit(1);
+    }
+}
+
+Backend& TApplication::Platform()
+{
+    if (!backend_) throw std::logic_error("Application->Initialize() has not been called");
+    return *backend_;
+}
+
+void TApplication::Register(std::unique_ptr<TForm> form)
+{
+    TForm* raw = form.get();
+    forms_.push_back(std::move(form));
+    if (raw == MainForm()) {
+        raw->ClientWidth = Screen->Width;
+        raw->ClientHeight = Screen->Height;
+    }
+    if (raw->OnCreate) raw->OnCreate(raw);
+    if (backend_) Synchronize();
+}
+
+void TApplication::DestroyForms()
+{
+    while (!forms_.empty()) {
+        TForm* form = forms_.back().get();
+        if (form->OnDestroy) form->OnDestroy(form);
+        forms_.pop_back();
+    }
+}
+
+void TApplication::Run()
+{
+    if (!backend_) Initialize();
+    if (TForm* main = MainForm(); main && !terminated_) {
+        main->Show();
+        ++loopDepth_;
+        OnExit leave{[this] { --loopDepth_; }};
+        while (!terminated_) HandleOne(true);
+    }
+    DestroyForms();
+}
+
+void TApplication::ProcessMessages()
+{
+    if (!backend_) return;
+    BackendEvent event;
+    while (!terminated_ && backend_->WaitEvent(event, 0)) {
+        Dispatch(event);
+        Synchronize();
+    }
+    if (!terminated_) FireDueTimers();
+}
+
+void TApplication::RunModalLoop(TForm& form, const std::function<bool()>& done)
+{
+    // Presses held on the windows below end here: they get no release now.
+    for (TForm* other : live_) {
+        if (other == &form) continue;
+        if (other->captured_) other->captured_->CancelPress();
+        other->captured_ = nullptr;
+    }
+    modal_.push_back(&form);
+    ++modalSerial_;
+    ++loopDepth_;
+    OnExit leave{[this] {
+        --loopDepth_;
+        modal_.pop_back();
+    }};
+    while (!terminated_ && !done()) HandleOne(true);
+}
+
+std::vector<TTimer*> TApplication::Timers() const
+{
+    std::vector<TTimer*> timers;
+    for (TForm* form : live_)
+        for (const auto& c : form->Components())
+            if (auto* t = dynamic_cast<TTimer*>(c.get())) timers.push_back(t);
+    return timers;
+}
+
+int TApplication::NextTimeout()
+{
+    const std::uint64_t now = backend_->Now();
+    std::uint64_t next = UINT64_MAX;
+    for (TTimer* t : Timers()) {
+        t->Synchronize(now);
+        if (t->Armed()) next = std::min(next, t->Deadline());
+    }
+    if (next == UINT64_MAX) return -1;
+    return next <= now ? 0 : int(std::min<std::uint64_t>(next - now, INT_MAX));
+}
+
+bool TApplication::TimerDue()
+{
+    return backend_ && NextTimeout() == 0;
+}
+
+void TApplication::FireDueTimers()
+{
+    // Only the timers due when the round begins fire, each once: an event that
+    // runs past its own next deadline waits for the next round, behind the
+    // input that came meanwhile. A fired timer's deadline lies beyond `start`.
+    const std::uint64_t start = backend_->Now();
+    eventsInARow_ = 0;
+    for (bool first = true; !terminated_; first = false) {
+        TTimer* earliest = nullptr;
+        for (TTimer* t : Timers())
+            if (t->Due(start) && (!earliest || t->Deadline() < earliest->Deadline())) earliest = t;
+        if (!earliest) return;
+        // Input that came during the last timer event goes before the next one;
+        // the timers left over are still due next round.
+        if (!first) {
+            BackendEvent event;
+            if (backend_->WaitEvent(event, 0)) {
+                Dispatch(event);
+                Synchronize();
+                return;
+            }
+        }
+        earliest->Fire([this] { return backend_->Now(); });
+        Synchronize();
+    }
+}
+
+void TApplication::HandleOne(bool wait)
+{
+    // An event waiting in the queue is handled before the timers, but only a
+    // few in a row while a timer is due: a click or a double click goes first,
+    // a flood of input must not hold the game's clock back.
+    const int timeout = wait ? NextTimeout() : 0;
+    BackendEvent event;
+    if (backend_->WaitEvent(event, timeout)) {
+        Dispatch(event);
+        Synchronize();
+        if (terminated_) return;
+        if (!TimerDue()) {
+            eventsInARow_ = 0;
+            return;
+        }
+        if (++eventsInARow_ < kEventsBeforeDueTimers) return;
+    }
+    if (!terminated_) FireDueTimers();
+}
+
+TForm* TApplication::FormOfWindow(int window) const
+{
+    if (window < 0) return nullptr;
+    for (TForm* form : live_)
+        if (form->WindowId == window) return form;
+    return nullptr;
+}
+
+void TApplication::Dispatch(const BackendEvent& event)
+{
+    TForm* form = FormOfWindow(event.window);
+    TForm* modal = ModalForm();
+    switch (event.kind) {
+        case BackendEvent::MouseDown:
+        case BackendEvent::MouseUp:
+            // Windows below a modal one take no input.
+            if (!form || !form->Visible() || (modal && form != modal)) return;
+            if (event.kind == BackendEvent::MouseDown)
+                form->HandleMouseDown(event.button, event.shift, event.x, event.y);
+            else
+                form->HandleMouseUp(event.button, event.shift, event.x, event.y);
+            return;
+        case BackendEvent::KeyDown: {
+            // The keyboard belongs to the innermost modal window, whichever
+            // window the system thinks has it.
+            TForm* target = modal ? modal : (form && form->Visible() ? form : MainForm());
+            if (target && target->Visible()) target->HandleKeyDown(event.key, event.shift, event.repeat);
+            return;
+        }
+        case BackendEvent::CloseRequest:
+            if (TForm* target = form ? form : MainForm()) target->Close();
+            return;
+        case BackendEvent::Repaint:
+            // The screen lost what the window showed; its pixels still hold it.
+            if (form) form->presentAll_ = true;
+            return;
+    }
+}
+
+void TApplication::Synchronize()
+{
+    if (!backend_) return;
+    const std::uint64_t now = backend_->Now();
+    for (TTimer* t : Timers()) t->Synchronize(now);
+    for (TForm* form : live_) form->DropHiddenFocus();
+    for (TForm* form : live_)
+        if (form->visible_) form->Compose();
+    ApplyCursor();
+}
+
+void TApplication::ApplyCursor()
+{
+    if (!backend_) return;
+    const TCursor id = Screen->Cursor;
+    const auto it = Screen->Cursors.find(id);
+    const TCursorImage* image = it == Screen->Cursors.end() ? nullptr : &it->second;
+    const bool sameImage = image ? appliedImage_ && *appliedImage_ == *image : !appliedImage_;
+    if (cursorApplied_ && id == appliedCursor_ && sameImage) return;
+    backend_->SetCursor(id, image);
+    cursorApplied_ = true;
+    appliedCursor_ = id;
+    if (image)
+        appliedImage_ = *image;
+    else
+        appliedImage_.reset();
+}

@@ -1,0 +1,88 @@
+// The in-memory back end: windows are frames kept in memory, events come from
+// whoever drives it (a test, through headless::Session), and time moves only
+// when it is told to.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "backend/backend.h"
+
+namespace headless {
+
+class HeadlessBackend : public Backend {
+public:
+    HeadlessBackend(int screenWidth, int screenHeight);
+
+    int ScreenWidth() const override { return screenWidth_; }
+    int ScreenHeight() const override { return screenHeight_; }
+    int CreateWindow(int left, int top, int width, int height) override;
+    void DestroyWindow(int window) override;
+    void SetWindowBounds(int window, int left, int top, int width, int height) override;
+    void ShowWindow(int window, bool visible) override;
+    void RaiseWindow(int window) override;
+    void SetWindowIcon(int window, const TBitmap& icon) override;
+    Pixels WindowPixels(int window) override;
+    void Present(int window, const std::vector<TRect>& changed) override;
+    void SetCursor(TCursor id, const TCursorImage* image) override;
+    std::uint64_t Now() const override { return now_; }
+    // Hands out the queued events; with none queued, asks OnIdle (when the
+    // caller may wait) and looks again while it says so.
+    bool WaitEvent(BackendEvent& event, int timeoutMs) override;
+
+    struct Window {
+        int Left = 0, Top = 0, Width = 0, Height = 0;
+        bool Visible = false;
+        TBitmap Pixels;  // what the toolkit composes in
+        TBitmap Frame;   // what the screen shows: Pixels as they were in each rectangle presented
+        TBitmap Icon;
+        int Presents = 0;
+        std::vector<TRect> Presented;  // the rectangles of the last present
+    };
+    const Window* FindWindow(int window) const;
+    // Shown windows, bottom first.
+    std::vector<int> StackingOrder() const;
+    // The shown window under a screen point, or -1.
+    int WindowAt(int x, int y) const;
+    // The window that has the keyboard: the one raised last among the shown.
+    int KeyboardWindow() const;
+
+    void Inject(const BackendEvent& event) { queue_.push_back(event); }
+    bool Pending() const { return !queue_.empty(); }
+    void DropPending() { queue_.clear(); }
+    // Events handed out so far.
+    std::uint64_t Delivered() const { return delivered_; }
+
+    // Moves the clock on.
+    void Pass(std::uint64_t ms) { now_ += ms; }
+
+    TCursor CursorId() const { return cursorId_; }
+    const std::optional<TCursorImage>& CursorImage() const { return cursorImage_; }
+    int CursorChanges() const { return cursorChanges_; }
+
+    // A window that comes up, told before it is shown.
+    std::function<void(int window)> OnShown;
+    // The program waits (at most timeoutMs, negative without limit) and nothing
+    // is queued: the driver may move the clock or queue events. True to look
+    // at the queue again, false to end the wait without an event.
+    std::function<bool(int timeoutMs)> OnIdle;
+
+private:
+    int screenWidth_;
+    int screenHeight_;
+    std::map<int, Window> windows_;
+    std::vector<int> zOrder_;  // bottom first
+    int nextWindow_ = 1;
+    std::deque<BackendEvent> queue_;
+    std::uint64_t delivered_ = 0;
+    std::uint64_t now_ = 0;
+    TCursor cursorId_ = crDefault;
+    std::optional<TCursorImage> cursorImage_;
+    int cursorChanges_ = 0;
+};
+
+}  // namespace headless

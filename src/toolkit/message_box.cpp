@@ -1,0 +1,80 @@
+// The program's standard message box.
+#include "message_box.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "application.h"
+#include "fonts.h"
+
+TMessageForm::TMessageForm(const std::string& text) : Text(text)
+{
+    const TColor paper = MakeColor(248, 248, 248);
+    const TColor ink = MakeColor(30, 30, 30);
+    const TColor frame = MakeColor(96, 96, 96);
+    const int margin = 28;
+    const int buttonWidth = 96;
+    const int buttonHeight = 30;
+
+    TFont font;
+    font.Name = "Arial";
+    font.Height = 18;
+    font.Color = ink;
+
+    std::vector<TTextMask> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(RenderText(font, line));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    int textWidth = 0;
+    for (const TTextMask& line : lines) textWidth = std::max(textWidth, line.Width);
+    const int lineHeight = lines.front().Height + 3;
+    ClientWidth = std::max(textWidth + 2 * margin, 280);
+    ClientHeight = margin + int(lines.size()) * lineHeight + 20 + buttonHeight + 18;
+    Color = paper;
+
+    // The box is one picture: a thin frame and the centred lines of text.
+    TImage* sheet = Add<TImage>();
+    sheet->SetBounds(0, 0, ClientWidth, ClientHeight);
+    TCanvas* canvas = sheet->Canvas();
+    canvas->Brush.Color = frame;
+    canvas->FillRect(Rect(0, 0, ClientWidth, ClientHeight));
+    canvas->Brush.Color = paper;
+    canvas->FillRect(Rect(1, 1, ClientWidth - 1, ClientHeight - 1));
+    TBitmap* picture = sheet->Picture();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        BlendText(*picture, (ClientWidth - lines[i].Width) / 2, margin + int(i) * lineHeight, lines[i], ink);
+
+    OkButton = Add<TBitBtn>();
+    OkButton->SetBounds((ClientWidth - buttonWidth) / 2, ClientHeight - 18 - buttonHeight, buttonWidth,
+                        buttonHeight);
+    TFont buttonFont = font;
+    buttonFont.Height = 16;
+    const TTextMask ok = RenderText(buttonFont, "OK");
+    // The glyph's background is the button face, which is also its see-through colour.
+    OkButton->Glyph.SetSize(ok.Width + 2, ok.Height + 2);
+    TCanvas* glyph = OkButton->Glyph.Canvas();
+    glyph->Brush.Color = clBtnFace;
+    glyph->FillRect(Rect(0, 0, ok.Width + 2, ok.Height + 2));
+    BlendText(OkButton->Glyph, 1, 1, ok, ink);
+    OkButton->OnClick = [this](TObject*) { ModalResult = mrOk; };
+}
+
+bool TMessageForm::DialogKey(std::uint16_t key)
+{
+    if (key != VK_RETURN && key != VK_ESCAPE && key != VK_SPACE) return false;
+    ModalResult = key == VK_ESCAPE ? mrCancel : mrOk;
+    return true;
+}
+
+void ShowMessage(const std::string& text)
+{
+    if (!Application->Initialized()) Application->Initialize();
+    TMessageForm box(text);
+    box.ShowModal();
+}

@@ -16,10 +16,6 @@ namespace {
 constexpr TCursor crCrosshair = 5;
 constexpr TColor StripKey = clBlue;
 constexpr TColor BulletKey = clWhite;
-// Keys by their virtual-key codes.
-constexpr std::uint16_t ReloadKey = 82;  // R
-constexpr std::uint16_t EscKey = 27;
-constexpr std::uint16_t QuitKey = 81;  // Q
 
 std::unique_ptr<TBitmap> LoadBitmap(const char* fileName)
 {
@@ -239,11 +235,11 @@ void TForm1::FormClose(TObject*, TCloseAction&)
 // R reloads an empty magazine for free; Esc or Q ends the game early.
 void TForm1::FormKeyDown(TObject*, std::uint16_t& Key, TShiftState)
 {
-    if (Key == ReloadKey && Game.Playing && Game.Ammo == 0) {
+    if (Key == 'R' && Game.Playing && Game.Ammo == 0) {
         Game.Ammo = MagazineSize;
         DrawPanel();
     }
-    if ((Key == EscKey || Key == QuitKey) && Game.Playing)
+    if ((Key == VK_ESCAPE || Key == 'Q') && Game.Playing)
         EndGame(std::string(texts::EndedEarly) + "\n" + texts::YourScore + std::to_string(Game.Score));
 }
 

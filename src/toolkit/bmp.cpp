@@ -1,7 +1,5 @@
 // Reading BMP files: our header check, then SDL's reader for palettes, 24 bits
 // and runs, and our own for pixels read through colour masks.
-#include <SDL.h>
-
 #include <algorithm>
 #include <bit>
 #include <memory>
@@ -9,6 +7,7 @@
 #include "graphics.h"
 #include "picture_budget.h"
 #include "resources.h"
+#include "sdl_ptrs.h"
 
 namespace {
 
@@ -186,8 +185,6 @@ std::vector<TColor> ReadBitFields(const unsigned char* data, const BmpHeader& he
     return pixels;
 }
 
-using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
-
 struct BmpPixels {
     int width = 0;
     int height = 0;
@@ -207,7 +204,7 @@ BmpPixels ReadBmp(const unsigned char* data, std::size_t size, const std::string
 
     SDL_RWops* stream = SDL_RWFromConstMem(data, int(size));
     if (!stream) throw ELoadError(name, SDL_GetError());
-    SurfacePtr loaded(SDL_LoadBMP_RW(stream, 1), SDL_FreeSurface);
+    SurfacePtr loaded(SDL_LoadBMP_RW(stream, 1));
     if (!loaded) throw ELoadError(name, std::string("SDL cannot read the BMP: ") + SDL_GetError());
     if (fileBytes) std::vector<unsigned char>().swap(*fileBytes);
 
@@ -216,10 +213,7 @@ BmpPixels ReadBmp(const unsigned char* data, std::size_t size, const std::string
     BmpPixels out{loaded->w, loaded->h, {}};
     out.pixels.resize(std::size_t(out.width) * std::size_t(out.height));
     {
-        SurfacePtr target(
-            SDL_CreateRGBSurfaceWithFormatFrom(out.pixels.data(), out.width, out.height, 32,
-                                               out.width * int(sizeof(TColor)), SDL_PIXELFORMAT_XRGB8888),
-            SDL_FreeSurface);
+        SurfacePtr target = WrapPixels(out.pixels.data(), out.width, out.height, out.width);
         if (!target) throw ELoadError(name, std::string("cannot convert the BMP: ") + SDL_GetError());
         // A 32-bit BMP with an alpha mask would otherwise be blended onto black.
         SDL_SetSurfaceBlendMode(loaded.get(), SDL_BLENDMODE_NONE);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "resources.h"
+#include "text_lines.h"
 
 TCursorImage TCursorImage::FromText(const std::vector<std::string>& rows, int hotX, int hotY)
 {
@@ -53,16 +54,9 @@ const TResource& Resource(const std::string& name)
 // characters as TCursorImage::FromText reads them.
 TCursorImage ReadTextCursor(const std::string& text, const std::string& name)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
+    std::vector<std::string> lines = SplitLines(text);
+    // The line feed that ends the last row starts no row of its own.
+    if (lines.back().empty()) lines.pop_back();
     int hotX = -1, hotY = -1;
     char rest = 0;
     if (lines.empty() || std::sscanf(lines[0].c_str(), "hotspot %d %d %c", &hotX, &hotY, &rest) != 2)

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "sdl_ptrs.h"
+
 namespace {
 
 const char* const kNoFont =
@@ -145,7 +147,7 @@ TTextMask RenderText(const TFont& font, const std::string& text)
 
     SDL_Surface* rendered = TTF_RenderUTF8_Blended(ttf, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!rendered) return mask;
-    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> owned(rendered, SDL_FreeSurface);
+    SurfacePtr owned(rendered);
     // Blended text comes as ARGB8888: coverage is the alpha byte.
     const int w = std::min(rendered->w, mask.Width);
     const int h = std::min(rendered->h, mask.Height);

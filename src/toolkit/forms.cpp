@@ -262,8 +262,7 @@ void TForm::ComposeArea(TBitmap& window, const TRect& area)
     TBitmap part;
     part.UsePixels(window.ScanLine(area.Top) + area.Left, area.Right - area.Left, area.Bottom - area.Top,
                    window.Stride());
-    if (!hidden)
-        for (int y = 0; y < part.Height(); ++y) std::fill_n(part.ScanLine(y), part.Width(), Color);
+    if (!hidden) Fill(part, Rect(0, 0, part.Width(), part.Height()), Color);
     for (std::size_t i = first; i < stack.size(); ++i)
         stack[i]->Paint(part, stack[i]->Left - area.Left, stack[i]->Top - area.Top);
 }

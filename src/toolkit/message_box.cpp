@@ -6,6 +6,7 @@
 
 #include "application.h"
 #include "fonts.h"
+#include "text_lines.h"
 
 TMessageForm::TMessageForm(const std::string& text) : Text(text)
 {
@@ -22,15 +23,7 @@ TMessageForm::TMessageForm(const std::string& text) : Text(text)
     font.Color = ink;
 
     std::vector<TTextMask> lines;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(RenderText(font, line));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
+    for (const std::string& line : SplitLines(text)) lines.push_back(RenderText(font, line));
     int textWidth = 0;
     for (const TTextMask& line : lines) textWidth = std::max(textWidth, line.Width);
     const int lineHeight = lines.front().Height + 3;

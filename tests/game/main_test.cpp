@@ -120,7 +120,8 @@ TEST_F(GameTest, KeysInMenuModeChangeNothing)
     // The buttons lost the focus when the game hid them, so the keys reach the window.
     ASSERT_EQ(Form1->ActiveControl, nullptr);
     const TBitmap before = session->ScreenShot();
-    for (std::uint16_t key : {82, 81, 27, 114, 113}) session->Key(key);
+    for (std::uint16_t key : std::initializer_list<std::uint16_t>{'R', 'Q', VK_ESCAPE, 'r', 'q'})
+        session->Key(key);
     ExpectMenuMode(*session);
     EXPECT_TRUE(SameFrame(before, session->ScreenShot()));
     EXPECT_TRUE(session->Messages().empty());
@@ -300,7 +301,7 @@ TEST_F(GameTest, AMissingPictureEndsTheProgramAtTheStart)
             // Play mode is already on under the box, and no tick comes while it waits.
             EXPECT_EQ(session->Cursor(), 5);
             EXPECT_FALSE(Form1->BitBtn1->Visible);
-            session->Key(13);
+            session->Key(VK_RETURN);
         });
         StartGame();
 

@@ -100,7 +100,7 @@ TEST_F(HelpTest, MissingRightPictureSkipsBothAndSaysSoOnceBeforeTheMenu)
     session->Answer([&](const headless::Waiting& waiting) {
         ASSERT_TRUE(waiting.Message);
         EXPECT_FALSE(session->Shown(*Form1));
-        session->Key(13);
+        session->Key(VK_RETURN);
     });
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
@@ -153,8 +153,8 @@ TEST_F(HelpTest, OpensCentredOverTheMenuAndAlwaysShowsTheSame)
     };
     const std::vector<Way> ways{
         {"click", [&] { session->ClickOn(*Form2->BitBtn1); }},
-        {"Enter", [&] { session->Key(13); }},
-        {"Space", [&] { session->Key(32); }},
+        {"Enter", [&] { session->Key(VK_RETURN); }},
+        {"Space", [&] { session->Key(VK_SPACE); }},
     };
     TBitmap first;
     for (const Way& way : ways) {

@@ -142,10 +142,10 @@ protected:
                 session->Click(320, stripTop + 50);
                 return;
             case Act::ReloadKey:
-                session->Key(82);
+                session->Key('R');
                 return;
             case Act::Quit:
-                session->Key(27);
+                session->Key(VK_ESCAPE);
                 return;
         }
     }

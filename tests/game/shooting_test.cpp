@@ -215,11 +215,11 @@ TEST_F(ShootingTest, ReloadsRefillOnlyAnEmptyMagazineAndOnlyTheMouseCosts)
 {
     Play();
     Louse(500, 300);
-    session->Key(82);
+    session->Key('R');
     EXPECT_EQ(game().Ammo, 6) << "R with cartridges";
     for (int i = 0; i < 6; ++i) session->Click(100, 100);
     Form1->Label1->SetCaption("30");
-    session->Key(82, 3, ssShift);  // held, with Shift: the first refills, the repeats find it full
+    session->Key('R', 3, ssShift);  // held, with Shift: the first refills, the repeats find it full
     EXPECT_EQ(game().Ammo, 6);
     EXPECT_EQ(Cartridges(), 6);
     EXPECT_EQ(game().Score, 0);
@@ -236,7 +236,7 @@ TEST_F(ShootingTest, ReloadsRefillOnlyAnEmptyMagazineAndOnlyTheMouseCosts)
     session->Click(100, 100, mbRight);
     EXPECT_EQ(game().Score, -120) << "a right press with a full magazine";
 
-    session->Key(81);
+    session->Key('Q');
     EXPECT_EQ(session->Messages(), std::vector<std::string>{"Hru ste ukončili predčasne.\nVaše skóre: -120"});
     EXPECT_FALSE(game().Playing);
     EXPECT_FALSE(Form1->Timer1->Enabled);
@@ -246,7 +246,7 @@ TEST_F(ShootingTest, ReloadsRefillOnlyAnEmptyMagazineAndOnlyTheMouseCosts)
 
 TEST_F(ShootingTest, EscAndQEndTheGameOnlyWhilePlaying)
 {
-    for (std::uint16_t key : {27, 81}) {
+    for (std::uint16_t key : std::initializer_list<std::uint16_t>{VK_ESCAPE, 'Q'}) {
         Play();
         session->Advance(2000);
         const int phase = game().TickPhase;
@@ -254,7 +254,7 @@ TEST_F(ShootingTest, EscAndQEndTheGameOnlyWhilePlaying)
         session->Answer([&](const headless::Waiting&) {
             timerOnUnderTheBox.push_back(Form1->Timer1->Enabled);
             EXPECT_TRUE(game().Playing) << "the menu comes after the box";
-            session->Key(13);
+            session->Key(VK_RETURN);
         });
         session->Key(key);
         EXPECT_EQ(timerOnUnderTheBox, std::vector<bool>{false});
@@ -263,7 +263,7 @@ TEST_F(ShootingTest, EscAndQEndTheGameOnlyWhilePlaying)
         EXPECT_EQ(game().TickPhase, phase) << "no tick after the end";
         session->AnswerMessages();
         session->Key(key);
-        session->Key(82);
+        session->Key('R');
         EXPECT_EQ(session->Messages().size(), 1u) << "keys in the menu do nothing";
         session.reset();
     }

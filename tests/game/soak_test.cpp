@@ -120,9 +120,9 @@ protected:
     // button holds the focus, so Enter closes it again.
     void OpenHelp()
     {
-        for (int i = 0; i < 3 && Form1->ActiveControl != Form1->BitBtn2; ++i) session->Key(9);
+        for (int i = 0; i < 3 && Form1->ActiveControl != Form1->BitBtn2; ++i) session->Key(VK_TAB);
         ASSERT_EQ(Form1->ActiveControl, Form1->BitBtn2);
-        session->Key(13);
+        session->Key(VK_RETURN);
     }
 };
 
@@ -132,10 +132,10 @@ TEST_F(SoakTest, WholeGamesBackToBackLeaveNothingBehind)
     int helpShown = 0;
     session->Answer([&](const headless::Waiting& w) {
         if (w.Message) {
-            session->Key(13);
+            session->Key(VK_RETURN);
         } else if (w.Form == Form2) {
             ++helpShown;
-            session->Key(13);
+            session->Key(VK_RETURN);
         } else {
             FAIL() << "the program waits on an unexpected window";
         }
@@ -161,7 +161,7 @@ TEST_F(SoakTest, WholeGamesBackToBackLeaveNothingBehind)
             ++tick;
             if (!Form1->Game.Playing) break;
             if (tick == endAt) {
-                session->Key(game % 8 == 1 ? 27 : 'Q');
+                session->Key(game % 8 == 1 ? VK_ESCAPE : 'Q');
                 ++endedEarly;
                 break;
             }

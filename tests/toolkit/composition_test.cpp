@@ -153,7 +153,7 @@ protected:
         return *session.Backend().FindWindow(form->WindowId);
     }
     // Any event makes the loop compose what changed.
-    void Event() { session.Key(65); }
+    void Event() { session.Key('A'); }
 };
 
 TEST_F(Composition, NothingChangedComposesAndPresentsNothing)

@@ -52,7 +52,7 @@ TEST_F(Timers, TicksFallOnAbsoluteDeadlinesFromTheMomentOfEnabling)
 {
     session.Advance(30);
     form->Clock->Enabled = true;
-    session.Key(65);  // the loop sees the change after the event at hand
+    session.Key('A');  // the loop sees the change after the event at hand
     session.Advance(1000);
     ASSERT_EQ(ticks.size(), 10u);
     for (std::size_t i = 0; i < ticks.size(); ++i) EXPECT_EQ(ticks[i], 30 + 100 * (i + 1));
@@ -77,7 +77,7 @@ TEST_F(Timers, LoopComposesAndPresentsBetweenTicks)
         ++n;
     };
     form->Clock->Enabled = true;
-    session.Key(65);
+    session.Key('A');
     session.Advance(500);
     EXPECT_EQ(n, 5);
     EXPECT_EQ(session.PixelAt(45, 5), clRed);
@@ -95,7 +95,7 @@ TEST_F(Timers, ClearingEnabledStopsEvenAnEventAlreadyDue)
     };
     form->Clock->Enabled = true;
     form->Other->Enabled = true;
-    session.Key(65);
+    session.Key('A');
     session.Advance(100);
     EXPECT_EQ(ticks.size(), 1u);
     EXPECT_EQ(other, 0);
@@ -115,7 +115,7 @@ TEST_F(Timers, TimerStoppedByAPressDoesNotFireAtItsDeadline)
         form->Clock->Enabled = false;
     };
     form->Clock->Enabled = true;
-    session.Key(65);
+    session.Key('A');
     session.Advance(100);
     session.Advance(99);
     session.Click(10, 10);
@@ -124,7 +124,7 @@ TEST_F(Timers, TimerStoppedByAPressDoesNotFireAtItsDeadline)
 
     // Enabled again, it counts a full interval from then.
     form->Clock->Enabled = true;
-    session.Key(65);
+    session.Key('A');
     session.Advance(99);
     EXPECT_EQ(ticks.size(), 1u);
     session.Advance(1);
@@ -134,10 +134,10 @@ TEST_F(Timers, TimerStoppedByAPressDoesNotFireAtItsDeadline)
 TEST_F(Timers, ChangedIntervalCountsFromTheChange)
 {
     form->Clock->Enabled = true;
-    session.Key(65);
+    session.Key('A');
     session.Advance(50);
     form->Clock->Interval = 300;
-    session.Key(65);
+    session.Key('A');
     session.Advance(1000);
     ASSERT_EQ(ticks.size(), 3u);
     EXPECT_EQ(ticks[0], 350u);
@@ -161,11 +161,11 @@ TEST_F(Timers, EventThatRunsAModalLoopIsNotEnteredAgain)
             first = false;
             session.Advance(1000);
         } else {
-            session.Key(13);
+            session.Key(VK_RETURN);
         }
     });
     form->Clock->Enabled = true;
-    session.Key(65);
+    session.Key('A');
     session.Advance(100);
     EXPECT_EQ(deepest, 1);
     // Held up for a second, the timer fires once late, as the one tick it
@@ -221,7 +221,7 @@ TEST_P(SlowTicks, InputQueuedDuringATickIsHandledBeforeTheNextTick)
         }
     };
     form->Clock->Enabled = true;
-    session.Key(65);
+    session.Key('A');
     log.clear();
     session.Advance(50);
     // Ticks that keep up stay on their deadlines (50, 100, 150, 200); once a
@@ -275,7 +275,7 @@ TEST_F(Timers, EachRoundFiresOnlyTheTimersDueAtItsStartAndEachOnce)
     form->Other->OnTimer = [&](TObject*) { rounds.back().push_back("other"); };
     form->Clock->Enabled = true;
     form->Other->Enabled = true;
-    session.Key(65);
+    session.Key('A');
     session.Busy(50);
     for (int i = 0; i < 6; ++i) {
         rounds.emplace_back();
@@ -296,7 +296,7 @@ TEST_F(Timers, TickHeldUpByItsOwnEventFiresOnceLateThenCountsFromItsEnd)
         if (ticks.size() <= busy.size()) session.Busy(busy[ticks.size() - 1]);
     };
     form->Clock->Enabled = true;
-    session.Key(65);
+    session.Key('A');
     session.Advance(100);
     // The ticks owed for 200 and 300 come as one, and no burst follows it.
     EXPECT_EQ(ticks, (std::vector<std::uint64_t>{100, 350}));
@@ -327,10 +327,10 @@ TEST_F(Timers, InputArrivingDuringOneTimerEventIsHandledBeforeTheNext)
         form->Other->OnTimer = [&](TObject*) { log.push_back("other"); };
         form->Clock->Enabled = false;
         form->Other->Enabled = false;
-        session.Key(65);
+        session.Key('A');
         form->Clock->Enabled = true;
         form->Other->Enabled = true;
-        session.Key(65);
+        session.Key('A');
         log.clear();
         session.Advance(100);
         EXPECT_EQ(log, stops ? (std::vector<std::string>{"clock", "key"})

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "forms.h"
-#include "session.h"
 #include "random.h"
+#include "session.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ TEST_F(Windows, FirstDrawingMakesAWhitePictureOfTheSurfacesSizeAndKeepsIt)
     EXPECT_EQ(form->Field->Picture()->Width(), 1024);
 
     session.Advance(0);
-    session.Key(65);  // any event makes the loop recompose
+    session.Key('A');  // any event makes the loop recompose
     EXPECT_EQ(session.PixelAt(15, 15), kGreen);
     EXPECT_EQ(session.PixelAt(30, 30), clWhite);
     // The field is 500 wide now and shows only that much of its picture.
@@ -127,14 +127,14 @@ TEST_F(Windows, TransparentStretchedStripLeavesOutItsBottomLeftColour)
     strip->SetSize(4, 2);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x) strip->SetPixel(x, y, x < 2 ? kGrey : kBlue);
-    session.Key(65);
+    session.Key('A');
 
     EXPECT_EQ(session.PixelAt(100, 720), kGreen) << "key colour shows the field beneath";
     EXPECT_EQ(session.PixelAt(900, 720), kBlue);
     EXPECT_EQ(session.PixelAt(900, 699), kGreen) << "the strip starts at row 700";
 
     form->Strip->Transparent = false;
-    session.Key(65);
+    session.Key('A');
     EXPECT_EQ(session.PixelAt(100, 720), kGrey);
 }
 
@@ -149,7 +149,7 @@ TEST_F(Windows, LabelDrawsTextWithoutBackgroundAboveImagesCreatedBeforeIt)
     form->Caption->Left = 50;
     form->Caption->Top = 50;
     form->Caption->SetCaption("MMMM");
-    session.Key(65);
+    session.Key('A');
 
     const TBitmap shot = session.ScreenShot();
     int red = 0, green = 0;
@@ -202,7 +202,7 @@ TEST_F(Windows, ButtonsLieAboveEveryOtherControlWhateverTheOrder)
     auto* late = form->Add<TImage>();
     late->SetBounds(400, 90, 300, 300);
     Fill(late, clRed);
-    session.Key(65);
+    session.Key('A');
     EXPECT_EQ(session.PixelAt(500, 150), kBlue) << "button over a later image";
     EXPECT_EQ(session.PixelAt(405, 95), clRed);
 
@@ -277,7 +277,7 @@ TEST_F(Windows, ButtonClicksOnReleaseOverItAndShowsHeldGlyphShifted)
     glyph.Canvas()->FillRect(Rect(0, 0, 200, 100));
     glyph.SetPixel(10, 10, clRed);
     glyph.SetPixel(0, 99, kGrey);  // see-through colour, outside the 199 x 99 face
-    session.Key(65);
+    session.Key('A');
     EXPECT_EQ(session.PixelAt(412 + 10, 100 + 10), clRed) << "glyph centred: offset (199 - 200) / 2 = 0";
     EXPECT_EQ(session.PixelAt(412, 100), kBlue);
 
@@ -304,7 +304,7 @@ TEST_F(Windows, ButtonGlyphBottomLeftColourShowsTheFace)
     glyph.Canvas()->Brush.Color = kGrey;
     glyph.Canvas()->FillRect(Rect(0, 0, 50, 20));
     glyph.SetPixel(25, 10, kBlue);
-    session.Key(65);
+    session.Key('A');
     const int gx = 412 + (199 - 50) / 2, gy = 100 + (99 - 20) / 2;
     EXPECT_EQ(session.PixelAt(gx + 25, gy + 10), kBlue);
     EXPECT_EQ(session.PixelAt(gx + 5, gy + 5), clBtnFace);
@@ -314,32 +314,32 @@ TEST_F(Windows, FocusStartsOnTheFirstButtonAndTabMovesItInCreationOrder)
 {
     EXPECT_EQ(form->ActiveControl, form->First);
     EXPECT_TRUE(form->First->Focused());
-    session.Key(9);
+    session.Key(VK_TAB);
     EXPECT_EQ(form->ActiveControl, form->Second);
-    session.Key(9);
+    session.Key(VK_TAB);
     EXPECT_EQ(form->ActiveControl, form->First);
-    session.Key(9, 0, ssShift);
+    session.Key(VK_TAB, 0, ssShift);
     EXPECT_EQ(form->ActiveControl, form->Second);
 
     // A button that is not a tab stop, or hidden, is passed over.
     form->First->TabStop = false;
-    session.Key(9);
+    session.Key(VK_TAB);
     EXPECT_EQ(form->ActiveControl, form->Second);
     form->First->TabStop = true;
     form->Second->Visible = false;
-    session.Key(9);
+    session.Key(VK_TAB);
     EXPECT_EQ(form->ActiveControl, form->First);
-    session.Key(9);
+    session.Key(VK_TAB);
     EXPECT_EQ(form->ActiveControl, form->First);
 }
 
 TEST_F(Windows, SpaceAndEnterClickTheFocusedButtonAndKeysSkipTheForm)
 {
-    session.Key(32);
-    session.Key(9);
-    session.Key(13);
-    session.Key(13, 3);  // held: its repeats do not click again
-    session.Key(82);
+    session.Key(VK_SPACE);
+    session.Key(VK_TAB);
+    session.Key(VK_RETURN);
+    session.Key(VK_RETURN, 3);  // held: its repeats do not click again
+    session.Key('R');
     EXPECT_EQ(form->clicks, (std::vector<std::string>{"first", "second", "second"}));
     EXPECT_TRUE(form->keys.empty()) << "keys reach the form only while no button holds the focus";
 }
@@ -348,15 +348,15 @@ TEST_F(Windows, HiddenFocusedButtonLosesTheFocusToTheForm)
 {
     form->First->Hide();
     form->Second->Hide();
-    session.Key(82, 2);
+    session.Key('R', 2);
     EXPECT_EQ(form->ActiveControl, nullptr);
-    EXPECT_EQ(form->keys, (std::vector<std::uint16_t>{82, 82, 82})) << "a held key repeats its key-down";
+    EXPECT_EQ(form->keys, (std::vector<std::uint16_t>{'R', 'R', 'R'})) << "a held key repeats its key-down";
 
     // Shown again, the buttons do not take the focus back by themselves.
     form->First->Show();
-    session.Key(81);
-    EXPECT_EQ(form->keys.back(), 81);
-    session.Key(9);
+    session.Key('Q');
+    EXPECT_EQ(form->keys.back(), 'Q');
+    session.Key(VK_TAB);
     EXPECT_EQ(form->ActiveControl, form->First);
 }
 
@@ -368,7 +368,7 @@ TEST_F(Windows, FocusRectangleIsDottedFourPixelsInsideTheFocusedButton)
         b->Glyph.Canvas()->FillRect(Rect(0, 0, 200, 100));
         b->Glyph.SetPixel(0, 99, kGrey);
     }
-    session.Key(65);
+    session.Key('A');
     const TBitmap shot = session.ScreenShot();
     const TColor plate = MakeColor(153, 153, 153);
     // Along the rectangle's top row, dots alternate with the glyph.
@@ -415,7 +415,7 @@ TEST_F(Windows, ModalFormIsCentredTakesTheInputAndReturnsWhenClosed)
         // The window below takes no input but still repaints.
         session.Click(5, 5);
         Fill(form->Field, kGreen);
-        session.Key(13);  // the help form's only button holds the focus
+        session.Key(VK_RETURN);  // the help form's only button holds the focus
     });
     session.ClickOn(*form->Second);
 
@@ -458,7 +458,7 @@ TEST_F(Windows, ModalLoopsNestAndReturnInnermostFirst)
             EXPECT_EQ(w.Form->Left, (1024 - w.Form->ClientWidth) / 2);
             EXPECT_EQ(Application->ModalDepth(), 2);
         }
-        session.Key(13);
+        session.Key(VK_RETURN);
     });
     session.ClickOn(*form->First);
     EXPECT_EQ(order,
@@ -474,9 +474,9 @@ TEST_F(Windows, MessageBoxIsCentredAndClosedByEnterSpaceEscOrAClick)
         std::function<void(const headless::Waiting&)> answer;
     };
     const std::vector<Case> cases = {
-        {"enter", [&](const headless::Waiting&) { session.Key(13); }},
-        {"space", [&](const headless::Waiting&) { session.Key(32); }},
-        {"escape", [&](const headless::Waiting&) { session.Key(27); }},
+        {"enter", [&](const headless::Waiting&) { session.Key(VK_RETURN); }},
+        {"space", [&](const headless::Waiting&) { session.Key(VK_SPACE); }},
+        {"escape", [&](const headless::Waiting&) { session.Key(VK_ESCAPE); }},
         {"click",
          [&](const headless::Waiting& w) {
              auto* box = static_cast<TMessageForm*>(w.Form);
@@ -516,9 +516,9 @@ TEST_F(Windows, HeldKeyNeverAnswersABoxUnseenAndEveryBoxShownIsListed)
     std::vector<std::string> asked;
     session.Answer([&](const headless::Waiting& w) {
         asked.push_back(w.Text);
-        session.Key(13);
+        session.Key(VK_RETURN);
     });
-    session.Key(13, 5);
+    session.Key(VK_RETURN, 5);
     EXPECT_EQ(asked, (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(session.Messages(), (std::vector<std::string>{"one", "two"}));
 
@@ -546,7 +546,7 @@ TEST_F(Windows, MessageBoxShowsTwoLinesOfDarkTextOnALightFace)
         shot = session.ScreenShot();
         box = Rect(w.Form->Left, w.Form->Top, w.Form->Left + w.Form->ClientWidth,
                    w.Form->Top + w.Form->ClientHeight);
-        session.Key(13);
+        session.Key(VK_RETURN);
     });
     session.ClickOn(*form->First);
     ASSERT_GT(box.Right, box.Left);
@@ -670,7 +670,7 @@ TEST(Closing, MainFormCloseEndsRunAndFormsAreDestroyedInReverseOrder)
         if (++idle == 2)
             session.CloseRequest();  // the window manager's close button
         else
-            session.Key(65);
+            session.Key('A');
     });
     Application->Run();
     EXPECT_EQ(idle, 2);
@@ -709,7 +709,7 @@ TEST_F(Windows, ApplicationCursorAppliesOverEveryWindowFromTheTable)
 {
     EXPECT_EQ(session.Cursor(), crDefault);
     Screen->Cursor = crHandPoint;
-    session.Key(65);
+    session.Key('A');
     EXPECT_EQ(session.Cursor(), crHandPoint);
     EXPECT_FALSE(session.CursorImage().has_value());
 
@@ -721,9 +721,9 @@ TEST_F(Windows, ApplicationCursorAppliesOverEveryWindowFromTheTable)
     TCursor underBox = crDefault;
     session.Answer([&](const headless::Waiting&) {
         underBox = session.Cursor();
-        session.Key(13);
+        session.Key(VK_RETURN);
     });
-    session.Key(32);
+    session.Key(VK_SPACE);
     EXPECT_EQ(underBox, 5) << "the program's cursor shows over its message box";
     ASSERT_TRUE(session.CursorImage().has_value());
     EXPECT_EQ(session.CursorImage()->HotX, 16);
@@ -731,7 +731,7 @@ TEST_F(Windows, ApplicationCursorAppliesOverEveryWindowFromTheTable)
     EXPECT_EQ(session.CursorImage()->At(3, 15), TCursorImage::Clear);
 
     const int changes = session.Backend().CursorChanges();
-    session.Key(65);
+    session.Key('A');
     EXPECT_EQ(session.Backend().CursorChanges(), changes) << "an unchanged cursor is not set again";
 }
 
@@ -770,8 +770,8 @@ TEST_F(Windows, ScreenShotShowsAModalFormAboveTheMainOneAndKeysGoToIt)
         EXPECT_EQ(shot.Pixel(help->Left, help->Top), clWhite);
         EXPECT_EQ(session.PixelAt(help->Left + 791, help->Top + 10), clWhite);
         // Tab and Enter work the help form's button, not the main form's.
-        session.Key(9);
-        session.Key(13);
+        session.Key(VK_TAB);
+        session.Key(VK_RETURN);
     });
     session.ClickOn(*form->First);
     EXPECT_EQ(help->closes, 1);

@@ -15,26 +15,15 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "sdl_ptrs.h"
 
 namespace {
 
-struct DestroySdlWindow {
-    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-};
-struct FreeSdlCursor {
-    void operator()(SDL_Cursor* c) const { SDL_FreeCursor(c); }
-};
-struct FreeSdlSurface {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, FreeSdlSurface>;
-
-// A surface that reads the bitmap's pixels in place: 0x00RRGGBB is SDL's RGB888.
+// A surface that reads the bitmap's pixels in place.
 SurfacePtr WrapBitmap(const TBitmap& bitmap)
 {
-    void* pixels = const_cast<TColor*>(bitmap.ScanLine(0));
-    return SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(pixels, bitmap.Width(), bitmap.Height(), 32,
-                                                         bitmap.Stride() * 4, SDL_PIXELFORMAT_RGB888));
+    return WrapPixels(const_cast<TColor*>(bitmap.ScanLine(0)), bitmap.Width(), bitmap.Height(),
+                      bitmap.Stride());
 }
 
 // A new surface's shared memory is mapped page by page as the first frame is
@@ -63,65 +52,65 @@ std::uint16_t VirtualKey(SDL_Keycode key)
 {
     if (key >= SDLK_a && key <= SDLK_z) return std::uint16_t('A' + (key - SDLK_a));
     if (key >= SDLK_0 && key <= SDLK_9) return std::uint16_t('0' + (key - SDLK_0));
-    if (key >= SDLK_F1 && key <= SDLK_F12) return std::uint16_t(112 + (key - SDLK_F1));
-    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return std::uint16_t(97 + (key - SDLK_KP_1));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return std::uint16_t(VK_F1 + (key - SDLK_F1));
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return std::uint16_t(VK_NUMPAD0 + 1 + (key - SDLK_KP_1));
     switch (key) {
         case SDLK_BACKSPACE:
-            return 8;
+            return VK_BACK;
         case SDLK_TAB:
-            return 9;
+            return VK_TAB;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            return 13;
+            return VK_RETURN;
         case SDLK_LSHIFT:
         case SDLK_RSHIFT:
-            return 16;
+            return VK_SHIFT;
         case SDLK_LCTRL:
         case SDLK_RCTRL:
-            return 17;
+            return VK_CONTROL;
         case SDLK_LALT:
         case SDLK_RALT:
-            return 18;
+            return VK_MENU;
         case SDLK_PAUSE:
-            return 19;
+            return VK_PAUSE;
         case SDLK_CAPSLOCK:
-            return 20;
+            return VK_CAPITAL;
         case SDLK_ESCAPE:
-            return 27;
+            return VK_ESCAPE;
         case SDLK_SPACE:
-            return 32;
+            return VK_SPACE;
         case SDLK_PAGEUP:
-            return 33;
+            return VK_PRIOR;
         case SDLK_PAGEDOWN:
-            return 34;
+            return VK_NEXT;
         case SDLK_END:
-            return 35;
+            return VK_END;
         case SDLK_HOME:
-            return 36;
+            return VK_HOME;
         case SDLK_LEFT:
-            return 37;
+            return VK_LEFT;
         case SDLK_UP:
-            return 38;
+            return VK_UP;
         case SDLK_RIGHT:
-            return 39;
+            return VK_RIGHT;
         case SDLK_DOWN:
-            return 40;
+            return VK_DOWN;
         case SDLK_INSERT:
-            return 45;
+            return VK_INSERT;
         case SDLK_DELETE:
-            return 46;
+            return VK_DELETE;
         case SDLK_KP_0:
-            return 96;
+            return VK_NUMPAD0;
         case SDLK_KP_MULTIPLY:
-            return 106;
+            return VK_MULTIPLY;
         case SDLK_KP_PLUS:
-            return 107;
+            return VK_ADD;
         case SDLK_KP_MINUS:
-            return 109;
+            return VK_SUBTRACT;
         case SDLK_KP_PERIOD:
-            return 110;
+            return VK_DECIMAL;
         case SDLK_KP_DIVIDE:
-            return 111;
+            return VK_DIVIDE;
         default:
             return 0;
     }
@@ -268,9 +257,7 @@ public:
     {
         SDL_Window* w = Find(window);
         if (!w || icon.Empty()) return;
-        SurfacePtr surface(SDL_CreateRGBSurfaceFrom(const_cast<TColor*>(icon.ScanLine(0)), icon.Width(),
-                                                    icon.Height(), 32, icon.Width() * 4, 0xFF0000, 0x00FF00,
-                                                    0x0000FF, 0));
+        SurfacePtr surface = WrapBitmap(icon);
         if (surface) SDL_SetWindowIcon(w, surface.get());
     }
 
@@ -504,14 +491,14 @@ private:
     int width_ = 0;
     int height_ = 0;
     struct Window {
-        std::unique_ptr<SDL_Window, DestroySdlWindow> window;
+        WindowPtr window;
         SDL_Surface* surface = nullptr;  // SDL's, as last seen
         void* surfacePixels = nullptr;
         bool direct = false;  // `pixels` are the surface's own
         TBitmap pixels;
     };
     std::map<int, Window> windows_;
-    std::unique_ptr<SDL_Cursor, FreeSdlCursor> cursor_;
+    CursorPtr cursor_;
 };
 
 }  // namespace

@@ -308,7 +308,9 @@ void WholeFrame(benchmark::State& state)
     }
 }
 
-// The composition alone, of a field drawn on since the last frame.
+// The composition alone, of a field changed whole since the last frame (a pixel
+// set by hand): the most a frame can cost the window. In play only the parts the
+// tick drew on are composed, which WholeFrame counts.
 void Composition(benchmark::State& state)
 {
     StartedGame started(int(state.range(0)), int(state.range(1)));
@@ -381,7 +383,7 @@ public:
                 size.c_str(), ours, ours / copy, sdl, sdl / copy, ours > 0 ? sdl / ours : 0.0);
             std::printf("%-10s whole tick %9.1f = %5.2f x memcpy (target <= 1.30)\n", size.c_str(), tick,
                         tick / copy);
-            std::printf("%-10s composition of the main window in play %9.1f = %5.2f x memcpy\n", size.c_str(),
+            std::printf("%-10s composition of a field changed whole %9.1f = %5.2f x memcpy\n", size.c_str(),
                         composition, composition / copy);
             std::printf("%-10s whole frame (tick + composition) %9.1f = %5.2f x memcpy (target <= 2.00)\n",
                         size.c_str(), frame, frame / copy);

@@ -94,7 +94,6 @@ TForm1::TForm1()
 
 void TForm1::FormCreate(TObject*)
 {
-    DoubleBuffered = true;
     Randomize();
     Image1->Top = 0;
     Image1->Left = 0;

@@ -12,6 +12,10 @@ int main()
         Application->CreateForm(Form1);
         Application->CreateForm(Form2);
         Application->Run();
+    } catch (const EToolkitError& error) {
+        // The platform could not start: its sentence says why, as it stands.
+        std::cerr << error.what() << '\n';
+        return 1;
     } catch (const std::exception& error) {
         std::cerr << "projekt: " << error.what() << '\n';
         return 1;

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "backend/backend.h"
@@ -41,15 +39,16 @@ void TApplication::Initialize()
 
 void TApplication::Initialize(std::unique_ptr<Backend> backend)
 {
+    // Refused before anything is kept: a start that failed leaves the
+    // application as it was, and the back end is closed on the way out.
+    if (backend->ScreenWidth() <= 0 || backend->ScreenHeight() <= 0)
+        throw EToolkitError("The game cannot open its window: the screen's size is unknown.");
+    // Every window shows text, so a missing font ends the start here rather
+    // than in the middle of the first window.
+    RenderText(TFont{}, "");
     backend_ = std::move(backend);
     Screen->Width = backend_->ScreenWidth();
     Screen->Height = backend_->ScreenHeight();
-    try {
-        RenderText(TFont{}, "");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        std::exit(1);
-    }
 }
 
 Backend& TApplication::Platform()
@@ -89,17 +88,6 @@ void TApplication::Run()
         while (!terminated_) HandleOne(true);
     }
     DestroyForms();
-}
-
-void TApplication::ProcessMessages()
-{
-    if (!backend_) return;
-    BackendEvent event;
-    while (!terminated_ && backend_->WaitEvent(event, 0)) {
-        Dispatch(event);
-        Synchronize();
-    }
-    if (!terminated_) FireDueTimers();
 }
 
 void TApplication::RunModalLoop(TForm& form, const std::function<bool()>& done)

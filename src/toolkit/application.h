@@ -37,8 +37,8 @@ public:
     TApplication& operator=(const TApplication&) = delete;
 
     // Brings up the platform: the back end linked into the program, or the one
-    // given. Fails with one clear line on standard error and exit status 1 when
-    // there is no display or no font.
+    // given. Throws EToolkitError, and stays uninitialised, when it cannot: no
+    // display, a screen of no size, no font.
     void Initialize();
     void Initialize(std::unique_ptr<Backend> backend);
     bool Initialized() const { return backend_ != nullptr; }
@@ -56,8 +56,6 @@ public:
     // Shows the main form and runs the loop until it has closed, then destroys
     // the forms in reverse order of creation.
     void Run();
-    // Handles what is pending without waiting.
-    void ProcessMessages();
     // Ends the loops: Run returns once the handler at hand is done.
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }

@@ -10,7 +10,6 @@
 
 using TCursor = int;
 constexpr TCursor crDefault = 0;
-constexpr TCursor crArrow = -2;
 constexpr TCursor crCross = -3;
 constexpr TCursor crHandPoint = -21;
 

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <tuple>
 
 #include "sdl_ptrs.h"
@@ -61,7 +60,7 @@ FontFile Resolve(const std::string& family, bool bold)
         FcFontMatch(nullptr, pattern.get(), &result), FcPatternDestroy);
     FcChar8* file = nullptr;
     if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
-        throw std::runtime_error(kNoFont);
+        throw EToolkitError(kNoFont);
     FontFile found;
     found.path = reinterpret_cast<const char*>(file);
     FcPatternGetInteger(match.get(), FC_INDEX, 0, &found.index);
@@ -95,19 +94,17 @@ public:
         if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
 
         if (!ttfStarted_) {
-            if (TTF_Init() != 0)
-                throw std::runtime_error(std::string("Text cannot be drawn: ") + TTF_GetError());
+            if (TTF_Init() != 0) throw EToolkitError(std::string("Text cannot be drawn: ") + TTF_GetError());
             ttfStarted_ = true;
         }
         if (!fontconfigStarted) {
-            if (!FcInit()) throw std::runtime_error(kNoFont);
+            if (!FcInit()) throw EToolkitError(kNoFont);
             fontconfigStarted = true;
         }
         const FontFile file = Resolve(font.Name, font.Bold);
         // At 72 dots per inch a point is a pixel, so the em square is `height` pixels.
         TTF_Font* opened = TTF_OpenFontIndexDPI(file.path.c_str(), height, file.index, 72, 72);
-        if (!opened)
-            throw std::runtime_error("The font " + file.path + " cannot be opened: " + TTF_GetError());
+        if (!opened) throw EToolkitError("The font " + file.path + " cannot be opened: " + TTF_GetError());
         if (file.syntheticBold) TTF_SetFontStyle(opened, TTF_STYLE_BOLD);
         return fonts_.emplace(key, std::unique_ptr<TTF_Font, CloseFont>(opened)).first->second.get();
     }

@@ -25,7 +25,7 @@ struct TTextMask {
 
 // Renders one line of UTF-8 text. The box is the font's line height high and the
 // text's advance wide. A family that is missing falls back to a plain sans-serif;
-// no font at all throws std::runtime_error with a sentence for the player.
+// no font at all throws EToolkitError with a sentence for the player.
 TTextMask RenderText(const TFont& font, const std::string& text);
 
 // Fonts opened so far; each family and height is opened once and kept.

@@ -12,7 +12,8 @@
 #include "controls.h"
 #include "timer.h"
 
-enum TCloseAction { caNone, caHide, caFree, caMinimize };
+// What closing a form does: nothing (it stays), or hide it.
+enum TCloseAction { caNone, caHide };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 
 // Results of a modal showing.
@@ -43,8 +44,7 @@ public:
 
     int ClientWidth = 0;
     int ClientHeight = 0;
-    bool DoubleBuffered = false;  // every form is composed off screen; kept for the game's own words
-    std::string Icon;             // name of a bitmap resource shown as the window's icon
+    std::string Icon;  // name of a bitmap resource shown as the window's icon
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;

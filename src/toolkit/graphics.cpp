@@ -3,11 +3,6 @@
 
 #include <algorithm>
 
-ELoadError::ELoadError(std::string fileName, std::string reason)
-    : std::runtime_error(fileName + ": " + reason), fileName_(std::move(fileName)), reason_(std::move(reason))
-{
-}
-
 void TGraphic::SetTransparentColor(TColor color)
 {
     fixedKey_ = color;

@@ -1,13 +1,14 @@
-// Pictures: 32-bit bitmaps, JPEG pictures decoded on first use, and the load error.
+// Pictures: 32-bit bitmaps and JPEG pictures decoded on first use.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "errors.h"
 
 class TCanvas;
 
@@ -59,18 +60,6 @@ inline TRect Rect(int left, int top, int right, int bottom)
 {
     return TRect{left, top, right, bottom};
 }
-
-// A picture file (or resource) that cannot be read: carries the file's name and why.
-class ELoadError : public std::runtime_error {
-public:
-    ELoadError(std::string fileName, std::string reason);
-    const std::string& FileName() const { return fileName_; }
-    const std::string& Reason() const { return reason_; }
-
-private:
-    std::string fileName_;
-    std::string reason_;
-};
 
 class TBitmap;
 

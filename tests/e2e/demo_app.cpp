@@ -100,9 +100,14 @@ int main()
 {
     // The harness reads the lines while the program runs.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    Application->Initialize();
-    Application->CreateForm(DemoForm);
-    Application->Run();
+    try {
+        Application->Initialize();
+        Application->CreateForm(DemoForm);
+        Application->Run();
+    } catch (const EToolkitError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
     std::printf("bye\n");
     return 0;
 }

@@ -1,8 +1,10 @@
 // Forms and controls on the headless back end: composition, presses, keys,
-// focus, modal loops, the message box, closing and the cursor.
+// focus, modal loops, the message box, closing, the cursor and a failed start.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms.h"
@@ -733,6 +735,27 @@ TEST_F(Windows, ApplicationCursorAppliesOverEveryWindowFromTheTable)
     const int changes = session.Backend().CursorChanges();
     session.Key('A');
     EXPECT_EQ(session.Backend().CursorChanges(), changes) << "an unchanged cursor is not set again";
+}
+
+// --- starting
+
+TEST(StartUp, ScreenOfNoSizeThrowsAndLeavesTheApplicationAsItWas)
+{
+    TApplication* const application = Application;
+    TScreen* const screen = Screen;
+    for (const auto& [width, height] : {std::pair{0, 768}, std::pair{1024, 0}}) {
+        EXPECT_THROW({ headless::Session failed(width, height); }, EToolkitError) << width << " x " << height;
+        EXPECT_EQ(Application, application);
+        EXPECT_EQ(Screen, screen);
+    }
+    TApplication unstarted;
+    EXPECT_THROW(unstarted.Initialize(std::make_unique<headless::HeadlessBackend>(0, 0)), EToolkitError);
+    EXPECT_FALSE(unstarted.Initialized());
+
+    // A start that failed spoils nothing for the next one.
+    headless::Session session(640, 480);
+    EXPECT_TRUE(Application->Initialized());
+    EXPECT_EQ(Screen->Width, 640);
 }
 
 }  // namespace

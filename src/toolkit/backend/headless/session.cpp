@@ -48,7 +48,15 @@ Session::Session(int screenWidth, int screenHeight)
             messages_.push_back(box->Text);
     };
     backend_->OnIdle = [this](int timeoutMs) { return Idle(timeoutMs); };
-    Application->Initialize(std::move(backend));
+    try {
+        Application->Initialize(std::move(backend));
+    } catch (...) {
+        // No destructor runs for a session that never was: the program's own
+        // application and screen come back here.
+        Application = previousApplication_;
+        Screen = previousScreen_;
+        throw;
+    }
 }
 
 Session::~Session()

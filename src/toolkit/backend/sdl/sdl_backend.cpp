@@ -172,27 +172,23 @@ public:
         std::string drivers;
         if (std::getenv("DISPLAY")) drivers = "x11";
         if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
-        if (drivers.empty() && !std::getenv("SDL_VIDEODRIVER")) {
-            std::fprintf(stderr,
-                         "The game cannot open its window: there is no display (DISPLAY is not set).\n");
-            std::exit(1);
-        }
+        if (drivers.empty() && !std::getenv("SDL_VIDEODRIVER"))
+            throw EToolkitError("The game cannot open its window: there is no display (DISPLAY is not set).");
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
         // A dock matches the windows to the desktop entry by their class (X11) or
         // application id (Wayland), which the build names; a user's choice stays.
         setenv("SDL_VIDEO_X11_WMCLASS", LICE_APP_ID, 0);
         setenv("SDL_VIDEO_WAYLAND_WMCLASS", LICE_APP_ID, 0);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "The game cannot open its window: the display cannot be opened (%s).\n",
-                         SDL_GetError());
-            std::exit(1);
-        }
+        if (SDL_Init(SDL_INIT_VIDEO) != 0)
+            throw EToolkitError(
+                std::string("The game cannot open its window: the display cannot be opened (") +
+                SDL_GetError() + ").");
         SDL_DisplayMode mode{};
-        if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) {
-            std::fprintf(stderr, "The game cannot open its window: the screen's size is unknown (%s).\n",
-                         SDL_GetError());
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+            const std::string why = SDL_GetError();
             SDL_Quit();
-            std::exit(1);
+            throw EToolkitError("The game cannot open its window: the screen's size is unknown (" + why +
+                                ").");
         }
         width_ = mode.w;
         height_ = mode.h;
@@ -219,10 +215,7 @@ public:
         // window manager; the fullscreen flags do not under a bare X server.
         SDL_Window* window = SDL_CreateWindow(LICE_WINDOW_TITLE, left, top, std::max(width, 1),
                                               std::max(height, 1), SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
-        if (!window) {
-            std::fprintf(stderr, "The game cannot open its window: %s\n", SDL_GetError());
-            std::exit(1);
-        }
+        if (!window) throw EToolkitError(std::string("The game cannot open its window: ") + SDL_GetError());
         const int id = int(SDL_GetWindowID(window));
         windows_[id].window.reset(window);
         return id;

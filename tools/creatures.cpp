@@ -7,11 +7,11 @@ namespace {
 
 // Fringe pixels are mixed with the hair's usual colour, which lies behind them in
 // the game; half-covered pixels and fainter ones are left to the key colour.
-constexpr Color kHairMatte{58, 38, 24};
-constexpr float kFringe = 0.42f;
+constexpr Color HairMatte{58, 38, 24};
+constexpr float Fringe = 0.42f;
 
-constexpr int kLouseWidth = 112;
-constexpr int kLouseHeight = 80;
+constexpr int LouseWidth = 112;
+constexpr int LouseHeight = 80;
 
 struct LouseLook {
     Material shell;  // the chitin of head, thorax and abdomen
@@ -88,9 +88,9 @@ public:
     }
 
 private:
-    static constexpr Vec2 kMiddle{kLouseWidth / 2.f, kLouseHeight / 2.f};
+    static constexpr Vec2 Middle{LouseWidth / 2.f, LouseHeight / 2.f};
 
-    Vec2 ToUnits(Vec2 pixel) const { return Rotate(pixel - centre_, -angle_) * (1 / scale_) + kMiddle; }
+    Vec2 ToUnits(Vec2 pixel) const { return Rotate(pixel - centre_, -angle_) * (1 / scale_) + Middle; }
     // The pixels a box of the drawing covers once turned, with a margin for the
     // widened strokes.
     Box ToPixels(Box units) const
@@ -98,7 +98,7 @@ private:
         float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
         for (Vec2 corner : {Vec2{float(units.x0), float(units.y0)}, Vec2{float(units.x1), float(units.y0)},
                             Vec2{float(units.x0), float(units.y1)}, Vec2{float(units.x1), float(units.y1)}}) {
-            Vec2 p = Rotate(corner - kMiddle, angle_) * scale_ + centre_;
+            Vec2 p = Rotate(corner - Middle, angle_) * scale_ + centre_;
             x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
         }
         return Around({x0, y0}, {x1, y1}, 2);
@@ -108,7 +108,7 @@ private:
     bool identity_ = true;
     float scale_ = 1;
     float angle_ = 0;
-    Vec2 centre_ = kMiddle;
+    Vec2 centre_ = Middle;
 };
 
 // A leg or feeler as a chain of joints; each piece tapers from one radius to the next.
@@ -119,7 +119,7 @@ struct Limb {
 
 Vec2 Flip(Vec2 p)
 {
-    return {p.x, float(kLouseHeight) - p.y};
+    return {p.x, float(LouseHeight) - p.y};
 }
 Limb Flip(Limb limb)
 {
@@ -167,7 +167,7 @@ Color ShellAt(const LouseCanvas& canvas, const LouseLook& look, Vec2 p, Vec2 cen
 
 void PaintLouse(LouseCanvas& canvas, const LouseLook& look)
 {
-    const float mid = kLouseHeight / 2.f;
+    const float mid = LouseHeight / 2.f;
     // The dark edge of the body parts, which keeps a small icon off a light ground.
     const float outline = canvas.AtLeast(1.1f, 0.5f);
 
@@ -203,7 +203,7 @@ void PaintLouse(LouseCanvas& canvas, const LouseLook& look)
         for (Vec2 c : lobes) d = SmoothMin(d, CircleDist(p, c, 4.3f), 1.6f);
         return d;
     };
-    Box body = {0, 0, kLouseWidth, kLouseHeight};
+    Box body = {0, 0, LouseWidth, LouseHeight};
     canvas.Paint(
         body, [&](Vec2 p) { return abdomenDist(p) - outline; }, [&](Vec2) { return look.outline; });
     canvas.Paint(body, abdomenDist, [&](Vec2 p) {
@@ -294,19 +294,19 @@ void PaintLouse(LouseCanvas& canvas, const LouseLook& look)
 
 Picture DrawLouse(LouseKind kind)
 {
-    Layer layer(kLouseWidth, kLouseHeight);
+    Layer layer(LouseWidth, LouseHeight);
     LouseCanvas canvas(layer);
     PaintLouse(canvas, LookOf(kind));
-    return OnKeyColor(layer, kLouseKey, kHairMatte, kFringe);
+    return OnKeyColor(layer, LouseKey, HairMatte, Fringe);
 }
 
 Layer DrawDesktopIcon(int size)
 {
     // The wood louse across the square, head to the upper left as on the window's
     // icon, scaled so that its legs and feelers just stay inside.
-    constexpr float kSpan = 126;  // the turned louse's width and height, in units
+    constexpr float Span = 126;  // the turned louse's width and height, in units
     Layer layer(size, size);
-    LouseCanvas canvas(layer, 0.96f * float(size) / kSpan, kPi * 1.25f, {size / 2.f, size / 2.f});
+    LouseCanvas canvas(layer, 0.96f * float(size) / Span, Pi * 1.25f, {size / 2.f, size / 2.f});
     PaintLouse(canvas, LookOf(LouseKind::Wood));
     return layer;
 }
@@ -314,22 +314,22 @@ Layer DrawDesktopIcon(int size)
 Picture DrawExplosion()
 {
     // Drawn at the largest size the game shows it, 150 x 75, so that frame is sharp.
-    constexpr int kWidth = 150, kHeight = 75;
-    Layer layer(kWidth, kHeight);
-    const Vec2 centre{kWidth / 2.f, kHeight / 2.f};
+    constexpr int Width = 150, Height = 75;
+    Layer layer(Width, Height);
+    const Vec2 centre{Width / 2.f, Height / 2.f};
     Random random(0xB011);
 
     // A star of jagged points, squeezed to the 2 : 1 box.
     auto star = [&](int points, float tip, float valley, float jitter, float turn) {
         std::vector<Vec2> v;
         for (int i = 0; i < points * 2; ++i) {
-            float angle = turn + kPi * float(i) / float(points) + random.Range(-0.12f, 0.12f);
+            float angle = turn + Pi * float(i) / float(points) + random.Range(-0.12f, 0.12f);
             float r = (i % 2 == 0 ? tip : valley) * (1 + random.Range(-jitter, jitter));
             v.push_back({centre.x + std::cos(angle) * r * 70, centre.y + std::sin(angle) * r * 34});
         }
         return v;
     };
-    const Box all{0, 0, kWidth, kHeight};
+    const Box all{0, 0, Width, Height};
     struct Ring {
         std::vector<Vec2> outline;
         Color inner, outer;
@@ -354,5 +354,5 @@ Picture DrawExplosion()
                 return Mix(ring.inner, ring.outer, SmoothStep(0.f, 1.f, r * 1.15f));
             });
     }
-    return OnKeyColor(layer, kLouseKey, kHairMatte, kFringe);
+    return OnKeyColor(layer, LouseKey, HairMatte, Fringe);
 }

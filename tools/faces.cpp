@@ -9,13 +9,13 @@
 
 namespace {
 
-constexpr int kFaceWidth = 200;
-constexpr int kFaceHeight = 100;
+constexpr int FaceWidth = 200;
+constexpr int FaceHeight = 100;
 
 // The rows the capitals fill and the row the accents reach up to.
-constexpr int kCapTop = 37;
-constexpr int kBaseline = 59;  // the first row below the capitals
-constexpr int kAccentTop = 32;
+constexpr int CapTop = 37;
+constexpr int Baseline = 59;  // the first row below the capitals
+constexpr int AccentTop = 32;
 
 // How much of a pixel lies inside a 45-degree cut whose line passes `offset` pixel
 // diagonals from the pixel's centre (positive inside). The soft square filter, a
@@ -54,37 +54,37 @@ void DrawPlate(Picture& face, const Plate& plate)
     }
 }
 
-// Lays the word in white over the face: the capitals exactly on rows kCapTop to
-// kBaseline - 1, the accents squeezed into the rows above them up to kAccentTop, the
+// Lays the word in white over the face: the capitals exactly on rows CapTop to
+// Baseline - 1, the accents squeezed into the rows above them up to AccentTop, the
 // ink centred on the middle of column `centreColumn`.
 void DrawWord(Picture& face, const std::string& word, const std::string& fontFile, int centreColumn)
 {
-    constexpr int kSourcePixels = 240;
-    TextMask ink = RenderLine(fontFile, kSourcePixels, word);
-    InkBounds caps = FindInk(RenderLine(fontFile, kSourcePixels, "HITEN"), 0.5f);
-    InkBounds round = FindInk(RenderLine(fontFile, kSourcePixels, "O"), 0.5f);
+    constexpr int SourcePixels = 240;
+    TextMask ink = RenderLine(fontFile, SourcePixels, word);
+    InkBounds caps = FindInk(RenderLine(fontFile, SourcePixels, "HITEN"), 0.5f);
+    InkBounds round = FindInk(RenderLine(fontFile, SourcePixels, "O"), 0.5f);
     InkBounds all = FindInk(ink, 0.01f);
 
     // Round capitals overshoot the flat ones by a little; that sliver is dropped so
     // that no ink lands outside the capitals' rows.
     const float capTop = float(caps.top), base = float(caps.bottom);
     const float overshoot = float(std::max(caps.top - round.top, 0));
-    const float perRow = (base - capTop) / float(kBaseline - kCapTop);
+    const float perRow = (base - capTop) / float(Baseline - CapTop);
     const float accentTop = float(all.top);
     const float accentBottom = capTop - overshoot;
-    const float accentPerRow = (accentBottom - accentTop) / float(kCapTop - kAccentTop);
+    const float accentPerRow = (accentBottom - accentTop) / float(CapTop - AccentTop);
     const float centre = (float(all.left) + float(all.right)) / 2;
 
-    for (int y = kAccentTop; y < kBaseline; ++y) {
+    for (int y = AccentTop; y < Baseline; ++y) {
         float y0, y1;
-        if (y < kCapTop) {
-            y0 = accentTop + float(y - kAccentTop) * accentPerRow;
+        if (y < CapTop) {
+            y0 = accentTop + float(y - AccentTop) * accentPerRow;
             y1 = y0 + accentPerRow;
         } else {
-            y0 = capTop + float(y - kCapTop) * perRow;
+            y0 = capTop + float(y - CapTop) * perRow;
             y1 = y0 + perRow;
         }
-        for (int x = 0; x < kFaceWidth; ++x) {
+        for (int x = 0; x < FaceWidth; ++x) {
             float x0 = centre + (float(x) - float(centreColumn) - 0.5f) * perRow;
             float cover = ink.AreaMean(x0, x0 + perRow, y0, y1);
             if (cover <= 0) continue;
@@ -98,14 +98,14 @@ void DrawWord(Picture& face, const std::string& word, const std::string& fontFil
 
 Picture DrawMenuFace(const std::string& word, const std::string& fontFile)
 {
-    Picture face(kFaceWidth, kFaceHeight, Rgb8{0, 0, 0});
+    Picture face(FaceWidth, FaceHeight, Rgb8{0, 0, 0});
     DrawPlate(face, {0, 0, 198, 99, 46, 251});
     DrawWord(face, word, fontFile, 102);
     // The button leaves out the colour of this pixel, so it must be the only one.
     const Rgb8 key{59, 59, 59};
     for (Rgb8& p : face.pixels)
         if (p == key) p = {58, 58, 58};
-    face.At(0, kFaceHeight - 1) = key;
+    face.At(0, FaceHeight - 1) = key;
     return face;
 }
 
@@ -113,7 +113,7 @@ Picture DrawCloseFace(const std::string& word, const std::string& fontFile)
 {
     // A band that leaves the bottom-left corner black, which the button then leaves
     // out together with the rest of the black around the band.
-    Picture face(kFaceWidth, kFaceHeight, Rgb8{0, 0, 0});
+    Picture face(FaceWidth, FaceHeight, Rgb8{0, 0, 0});
     DrawPlate(face, {0, 14, 198, 81, 14 + 24, 198 + 81 - 24});
     DrawWord(face, word, fontFile, 100);
     return face;
@@ -153,7 +153,7 @@ IconPicture DrawIcon()
     auto blob = [&](Vec2 c, float along, float across, std::uint8_t colour) {
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
-                if (EllipseDist({x + 0.5f, y + 0.5f}, c, along, across, kPi / 4) < 0) set(x, y, colour);
+                if (EllipseDist({x + 0.5f, y + 0.5f}, c, along, across, Pi / 4) < 0) set(x, y, colour);
     };
 
     // The louse lies along the diagonal, head to the upper left. Legs: three a side
@@ -179,7 +179,7 @@ IconPicture DrawIcon()
     for (int s : {37, 41, 45, 49})
         for (int x = 0; x < 32; ++x) {
             int y = s - x;
-            if (y >= 0 && y < 32 && EllipseDist({x + 0.5f, y + 0.5f}, {21.5f, 21.5f}, 8.6f, 5.f, kPi / 4) < 0)
+            if (y >= 0 && y < 32 && EllipseDist({x + 0.5f, y + 0.5f}, {21.5f, 21.5f}, 8.6f, 5.f, Pi / 4) < 0)
                 set(x, y, Black);
         }
     set(7, 7, Silver);

@@ -6,24 +6,24 @@
 
 namespace {
 
-constexpr int kWidth = 2560;
-constexpr int kHeight = 1440;
+constexpr int Width = 2560;
+constexpr int Height = 1440;
 
 // The hair runs from the upper left to the lower right in waves.
-constexpr float kMainAngle = 0.36f;
-constexpr float kWaveLength = 520;
-constexpr float kWaveSwing = 0.34f;
+constexpr float MainAngle = 0.36f;
+constexpr float WaveLength = 520;
+constexpr float WaveSwing = 0.34f;
 
 float FlowAngle(Vec2 p)
 {
-    Vec2 main{std::cos(kMainAngle), std::sin(kMainAngle)};
+    Vec2 main{std::cos(MainAngle), std::sin(MainAngle)};
     float along = Dot(p, main);
     float across = Dot(p, Vec2{-main.y, main.x});
     // The waves drift out of step across the head, as real waves do.
     float phase = 10.f * Fbm(across / 760.f, along / 1900.f, 3, 11);
-    float swing = kWaveSwing * (0.6f + 0.8f * Fbm(p.x / 1400.f, p.y / 1400.f, 2, 23));
+    float swing = WaveSwing * (0.6f + 0.8f * Fbm(p.x / 1400.f, p.y / 1400.f, 2, 23));
     float wander = 0.5f * (Fbm(p.x / 700.f, p.y / 700.f, 3, 37) - 0.5f);
-    return kMainAngle + swing * std::sin(2 * kPi * along / kWaveLength + phase) + wander;
+    return MainAngle + swing * std::sin(2 * Pi * along / WaveLength + phase) + wander;
 }
 
 struct Shade {
@@ -32,7 +32,7 @@ struct Shade {
 };
 
 // Hair colours: mostly browns, some chestnut, a few streaks of blonde.
-const Shade kShades[] = {
+const Shade Shades[] = {
     {{44, 28, 17}, 3},     {{70, 45, 27}, 4},      {{96, 62, 36}, 4},       {{122, 74, 40}, 2},
     {{140, 98, 58}, 1.6f}, {{178, 136, 84}, 0.6f}, {{206, 166, 108}, 0.2f},
 };
@@ -40,13 +40,13 @@ const Shade kShades[] = {
 Color PickShade(Random& random)
 {
     float total = 0;
-    for (const Shade& s : kShades) total += s.weight;
+    for (const Shade& s : Shades) total += s.weight;
     float pick = random.Range(0, total);
-    for (const Shade& s : kShades) {
+    for (const Shade& s : Shades) {
         if (pick < s.weight) return s.base;
         pick -= s.weight;
     }
-    return kShades[0].base;
+    return Shades[0].base;
 }
 
 // The canvas, and for the strand being laid down how much of each pixel it covers
@@ -54,18 +54,15 @@ Color PickShade(Random& random)
 class HairCanvas {
 public:
     HairCanvas()
-        : image_(kWidth * kHeight),
-          owner_(kWidth * kHeight, -1),
-          cover_(kWidth * kHeight),
-          tint_(kWidth * kHeight)
+        : image_(Width * Height), owner_(Width * Height, -1), cover_(Width * Height), tint_(Width * Height)
     {
     }
 
-    Color& At(int x, int y) { return image_[std::size_t(y) * kWidth + std::size_t(x)]; }
+    Color& At(int x, int y) { return image_[std::size_t(y) * Width + std::size_t(x)]; }
 
     void Touch(int strand, int x, int y, float cover, Color tint)
     {
-        std::size_t i = std::size_t(y) * kWidth + std::size_t(x);
+        std::size_t i = std::size_t(y) * Width + std::size_t(x);
         if (owner_[i] != strand) {
             owner_[i] = strand;
             cover_[i] = 0;
@@ -99,8 +96,8 @@ struct StrandPoint {
 
 std::vector<StrandPoint> GrowStrand(Random& random, Vec2 start, float length, float radius, float bias)
 {
-    constexpr float kStep = 3;
-    const int steps = int(length / kStep);
+    constexpr float Step = 3;
+    const int steps = int(length / Step);
     const float wobbleSeed = random.Range(0, 1000);
     std::vector<StrandPoint> forward, backward;
     for (int dir : {1, -1}) {
@@ -110,7 +107,7 @@ std::vector<StrandPoint> GrowStrand(Random& random, Vec2 start, float length, fl
             float wobble = 0.12f * (ValueNoise(wobbleSeed + float(i * dir) / 60.f, 0.5f, 5) - 0.5f);
             float angle = FlowAngle(p) + bias + wobble;
             out.push_back({p, radius, angle});
-            p = p + Vec2{std::cos(angle), std::sin(angle)} * (kStep * float(dir));
+            p = p + Vec2{std::cos(angle), std::sin(angle)} * (Step * float(dir));
         }
     }
     std::vector<StrandPoint> strand(backward.rbegin(), backward.rend());
@@ -129,21 +126,21 @@ std::vector<StrandPoint> GrowStrand(Random& random, Vec2 start, float length, fl
 Picture DrawHair()
 {
     HairCanvas canvas;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
             float n = Fbm(x / 300.f, y / 300.f, 4, 3);
             canvas.At(x, y) = Mix(Color{18, 11, 7}, Color{44, 28, 17}, n);
         }
 
     Random random(0x4A1C);
-    constexpr int kLayers = 4;
-    const int perLayer[kLayers] = {1300, 1300, 1150, 900};
+    constexpr int Layers = 4;
+    const int perLayer[Layers] = {1300, 1300, 1150, 900};
     int strandId = 0;
-    for (int layer = 0; layer < kLayers; ++layer) {
+    for (int layer = 0; layer < Layers; ++layer) {
         // Deeper layers lie in the shade of the ones above them.
-        const float depth = 0.42f + 0.58f * float(layer) / float(kLayers - 1);
+        const float depth = 0.42f + 0.58f * float(layer) / float(Layers - 1);
         for (int n = 0; n < perLayer[layer]; ++n, ++strandId) {
-            Vec2 start{random.Range(-300, kWidth + 300), random.Range(-300, kHeight + 300)};
+            Vec2 start{random.Range(-300, Width + 300), random.Range(-300, Height + 300)};
             bool stray = random.Uniform() < 0.04f;
             float length = stray ? random.Range(300, 700) : random.Range(700, 1800);
             float radius = stray ? random.Range(1.2f, 2.0f) : random.Range(2.3f, 4.6f);
@@ -159,13 +156,13 @@ Picture DrawHair()
                 Box box = Around(a.at, b.at, r + 1.5f);
                 box.x0 = std::max(box.x0, 0);
                 box.y0 = std::max(box.y0, 0);
-                box.x1 = std::min(box.x1, kWidth);
-                box.y1 = std::min(box.y1, kHeight);
+                box.x1 = std::min(box.x1, Width);
+                box.y1 = std::min(box.y1, Height);
                 if (box.x0 >= box.x1 || box.y0 >= box.y1) continue;
 
                 // Sheen: a strand shines where it turns square to the light, so the
                 // waves carry bands of gloss; it fades in patches along the head.
-                float turn = a.angle - (kMainAngle - 0.12f);
+                float turn = a.angle - (MainAngle - 0.12f);
                 float sheen = std::exp(-(turn * turn) / (0.018f));
                 float patch = Fbm(a.at.x / 500.f, a.at.y / 500.f, 2, 71);
                 sheen *= SmoothStep(0.3f, 0.7f, patch);
@@ -191,8 +188,8 @@ Picture DrawHair()
         }
     }
 
-    Picture out(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) out.At(x, y) = ToRgb8(canvas.At(x, y));
+    Picture out(Width, Height);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) out.At(x, y) = ToRgb8(canvas.At(x, y));
     return out;
 }

@@ -12,20 +12,20 @@ struct MouseLayout {
     float raysDirection;  // +1: the marked button is on the right
 };
 
-constexpr float kBodyHalfWidth = 30;
-constexpr float kBodyHalfHeight = 45;
+constexpr float BodyHalfWidth = 30;
+constexpr float BodyHalfHeight = 45;
 
 // The body: a rounded egg, a little wider at the palm than at the buttons.
 std::vector<Vec2> BodyOutline(Vec2 c)
 {
     std::vector<Vec2> v;
-    constexpr int kPoints = 96;
-    for (int i = 0; i < kPoints; ++i) {
-        float a = 2 * kPi * float(i) / float(kPoints);
+    constexpr int Points = 96;
+    for (int i = 0; i < Points; ++i) {
+        float a = 2 * Pi * float(i) / float(Points);
         float ca = std::cos(a), sa = std::sin(a);
         auto squircle = [](float v) { return (v < 0 ? -1.f : 1.f) * std::pow(std::abs(v), 0.78f); };
         float widen = 1 + 0.06f * sa;
-        v.push_back({c.x + kBodyHalfWidth * widen * squircle(ca), c.y + kBodyHalfHeight * squircle(sa)});
+        v.push_back({c.x + BodyHalfWidth * widen * squircle(ca), c.y + BodyHalfHeight * squircle(sa)});
     }
     return v;
 }
@@ -50,14 +50,14 @@ Picture DrawMouse(bool leftButton)
     auto body = [&](Vec2 p) { return PolygonDist(p, outline); };
     // Where the buttons end and the palm begins: a shallow curve.
     auto buttonsEdge = [&](float x) {
-        float u = (x - c.x) / kBodyHalfWidth;
+        float u = (x - c.x) / BodyHalfWidth;
         return c.y - 12 + 6 * u * u;
     };
     const Material plastic{{112, 118, 128}, {190, 196, 206}, {236, 239, 244}, {250, 251, 253}, 26, 0.7f};
     const Material marked{{140, 16, 12}, {218, 46, 34}, {255, 126, 100}, {255, 222, 212}, 26, 0.8f};
     const Color seam{84, 90, 102};
     auto dome = [&](Vec2 p) {
-        return DomeNormal(p, c + Vec2{0, 4}, kBodyHalfWidth + 6, kBodyHalfHeight + 8, 0, 0.8f);
+        return DomeNormal(p, c + Vec2{0, 4}, BodyHalfWidth + 6, BodyHalfHeight + 8, 0, 0.8f);
     };
 
     // Shadow on the paper.
@@ -73,7 +73,7 @@ Picture DrawMouse(bool leftButton)
 
     // The cable, out of the front and up out of the picture.
     std::vector<Vec2> cable;
-    const Vec2 front{c.x, c.y - kBodyHalfHeight + 1};
+    const Vec2 front{c.x, c.y - BodyHalfHeight + 1};
     for (int i = 0; i <= 40; ++i) {
         float t = float(i) / 40;
         cable.push_back(
@@ -139,7 +139,7 @@ Picture DrawMouse(bool leftButton)
     // Click marks beside the marked button.
     const Vec2 origin = c + Vec2{side * 20, -34};
     for (float a : {-0.25f, 0.2f, 0.65f}) {
-        float angle = (side > 0 ? 0.f : kPi) - side * a;
+        float angle = (side > 0 ? 0.f : Pi) - side * a;
         Vec2 dir{std::cos(angle), std::sin(angle)};
         dir = Rotate(dir, side * -0.35f);
         Vec2 from = origin + dir * 16, to = origin + dir * 27;

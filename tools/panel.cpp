@@ -6,17 +6,17 @@ namespace {
 // Designed for a 1024-pixel screen, where the strip is 1028 wide and shows it
 // pixel for pixel; wider screens repeat columns, which a surface that changes only
 // from row to row does not show.
-constexpr int kPanelWidth = 1028;
-constexpr int kPanelHeight = 100;
-constexpr float kBarLeft = 10, kBarRight = 1018, kBarTop = 5, kBarBottom = 97;
-constexpr float kBarRadius = 16;
-constexpr Color kBarEdge{70, 44, 24};
+constexpr int PanelWidth = 1028;
+constexpr int PanelHeight = 100;
+constexpr float BarLeft = 10, BarRight = 1018, BarTop = 5, BarBottom = 97;
+constexpr float BarRadius = 16;
+constexpr Color BarEdge{70, 44, 24};
 
 // The hair's usual colour, behind the bar's rounded fringe.
-constexpr Color kHairMatte{58, 38, 24};
+constexpr Color HairMatte{58, 38, 24};
 
 // The cartridge stands with its top on this row of the strip.
-constexpr int kCartridgeTop = 15;
+constexpr int CartridgeTop = 15;
 
 // A turned metal surface seen from the side, `across` running from -1 at its left
 // edge to 1 at its right: lit from the left, with a sharp glint and a little light
@@ -37,10 +37,10 @@ Color PanelSurface(float y)
 {
     // Ivory that darkens a little downwards, with a lit lip under the top edge, a
     // shaded one above the bottom edge, and a fine engraved line near each.
-    const float t = Clamp01((y - kBarTop) / (kBarBottom - kBarTop));
+    const float t = Clamp01((y - BarTop) / (BarBottom - BarTop));
     Color c = Mix(Color{244, 236, 216}, Color{206, 190, 160}, t);
-    c = Mix(c, Color{252, 249, 240}, 1 - SmoothStep(kBarTop + 2, kBarTop + 6, y));
-    c = Mix(c, Color{150, 124, 92}, SmoothStep(kBarBottom - 8, kBarBottom - 2, y) * 0.8f);
+    c = Mix(c, Color{252, 249, 240}, 1 - SmoothStep(BarTop + 2, BarTop + 6, y));
+    c = Mix(c, Color{150, 124, 92}, SmoothStep(BarBottom - 8, BarBottom - 2, y) * 0.8f);
     auto line = [&](float row, Color ink, float strength) {
         float d = std::abs(y - row);
         c = Mix(c, ink, Clamp01(1 - d) * strength);
@@ -54,12 +54,12 @@ Color PanelSurface(float y)
 
 Picture DrawPanel()
 {
-    Layer layer(kPanelWidth, kPanelHeight);
-    const Vec2 centre{(kBarLeft + kBarRight) / 2, (kBarTop + kBarBottom) / 2};
-    const Vec2 half{(kBarRight - kBarLeft) / 2, (kBarBottom - kBarTop) / 2};
-    auto bar = [&](Vec2 p) { return RoundRectDist(p, centre, half, kBarRadius); };
-    const Box all{0, 0, kPanelWidth, kPanelHeight};
-    Paint(layer, all, bar, [](Vec2) { return kBarEdge; });
+    Layer layer(PanelWidth, PanelHeight);
+    const Vec2 centre{(BarLeft + BarRight) / 2, (BarTop + BarBottom) / 2};
+    const Vec2 half{(BarRight - BarLeft) / 2, (BarBottom - BarTop) / 2};
+    auto bar = [&](Vec2 p) { return RoundRectDist(p, centre, half, BarRadius); };
+    const Box all{0, 0, PanelWidth, PanelHeight};
+    Paint(layer, all, bar, [](Vec2) { return BarEdge; });
     Paint(
         layer, all, [&](Vec2 p) { return bar(p) + 2; },
         [&](Vec2 p) {
@@ -67,18 +67,18 @@ Picture DrawPanel()
             // The rounded ends darken towards the rim, like the long edges.
             float rim = SmoothStep(-7.f, -2.f, bar(p));
             float ends =
-                SmoothStep(kBarLeft + 20, kBarLeft + 6, p.x) + SmoothStep(kBarRight - 20, kBarRight - 6, p.x);
+                SmoothStep(BarLeft + 20, BarLeft + 6, p.x) + SmoothStep(BarRight - 20, BarRight - 6, p.x);
             return Mix(c, Color{150, 124, 92}, rim * Clamp01(ends) * 0.6f);
         });
-    return OnKeyColor(layer, kPanelKey, kHairMatte, 0.5f);
+    return OnKeyColor(layer, PanelKey, HairMatte, 0.5f);
 }
 
 Picture DrawCartridge()
 {
-    constexpr int kWidth = 40, kHeight = 70;
-    Layer layer(kWidth, kHeight);
-    const float cx = kWidth / 2.f;
-    const Box all{0, 0, kWidth, kHeight};
+    constexpr int Width = 40, Height = 70;
+    Layer layer(Width, Height);
+    const float cx = Width / 2.f;
+    const Box all{0, 0, Width, Height};
     const Material brass{{118, 80, 22}, {204, 160, 66}, {246, 220, 134}, {255, 248, 222}, 30, 0.8f};
     const Material copper{{110, 44, 20}, {186, 96, 50}, {238, 162, 112}, {255, 228, 204}, 30, 0.8f};
     const Color edge{62, 38, 12};
@@ -127,14 +127,14 @@ Picture DrawCartridge()
 
     // The panel lies under the cartridge, row for row, so its fringe and shadow are
     // mixed with the panel itself; only bare panel becomes the white key.
-    Picture out(kWidth, kHeight, kCartridgeKey);
-    for (int y = 0; y < kHeight; ++y) {
-        Color under = PanelSurface(float(y + kCartridgeTop) + 0.5f);
-        for (int x = 0; x < kWidth; ++x) {
+    Picture out(Width, Height, CartridgeKey);
+    for (int y = 0; y < Height; ++y) {
+        Color under = PanelSurface(float(y + CartridgeTop) + 0.5f);
+        for (int x = 0; x < Width; ++x) {
             float a = layer.AlphaAt(x, y);
             if (a < 0.02f) continue;
             Rgb8 c = ToRgb8(layer.ColorAt(x, y) + under * (1 - a));
-            if (c == kCartridgeKey) c.b = 254;
+            if (c == CartridgeKey) c.b = 254;
             out.At(x, y) = c;
         }
     }

@@ -22,7 +22,7 @@ struct IconPicture {
 IconPicture DrawIcon();
 
 // The lice and the explosion stand on this colour, which the game leaves out.
-constexpr Rgb8 kLouseKey{255, 0, 255};
+constexpr Rgb8 LouseKey{255, 0, 255};
 enum class LouseKind { Wood, Arctic };
 Picture DrawLouse(LouseKind kind);
 // The desktop icon: the game's wood louse drawn for a square of `size` pixels, on
@@ -33,8 +33,8 @@ Picture DrawExplosion();
 Picture DrawHair();
 
 // The see-through colour of the panel and the one the cartridge stands on.
-constexpr Rgb8 kPanelKey{0, 0, 255};
-constexpr Rgb8 kCartridgeKey{255, 255, 255};
+constexpr Rgb8 PanelKey{0, 0, 255};
+constexpr Rgb8 CartridgeKey{255, 255, 255};
 Picture DrawPanel();
 Picture DrawCartridge();
 // The panel's surface colour in a row, where the cartridges stand.

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float Pi = 3.14159265358979f;
 
 struct Vec2 {
     float x = 0, y = 0;

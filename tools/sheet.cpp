@@ -130,10 +130,10 @@ Picture Screen(const Shipped& p, int width, int height, bool withLice)
         DrawText(field, "Liberation Sans", 27, "87", width - 100, 20, {255, 0, 0});
     }
     Picture strip(width + 4, 100, Rgb8{255, 255, 255});
-    StretchDraw(strip, p.panel, 0, 0, strip.width, strip.height, &kPanelKey);
+    StretchDraw(strip, p.panel, 0, 0, strip.width, strip.height, &PanelKey);
     for (int a = 0; a < 6; ++a)
         StretchDraw(strip, p.bullet, strip.width - 200 - 50 * a, 15,
-                    strip.width - 200 - 50 * a + p.bullet.width, 15 + p.bullet.height, &kCartridgeKey);
+                    strip.width - 200 - 50 * a + p.bullet.width, 15 + p.bullet.height, &CartridgeKey);
     Rgb8 stripKey = BottomLeft(strip);
     StretchDraw(field, strip, -2, height - 99, width + 2, height + 1, &stripKey);
     DrawText(field, "Arial Black:black", 53, "Skóre: -1230", 150, height - 99 + 15, {0, 0, 0});

@@ -176,7 +176,7 @@ void TApplication::HandleOne(bool wait)
             eventsInARow_ = 0;
             return;
         }
-        if (++eventsInARow_ < kEventsBeforeDueTimers) return;
+        if (++eventsInARow_ < EventsBeforeDueTimers) return;
     }
     if (!terminated_) FireDueTimers();
 }

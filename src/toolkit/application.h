@@ -107,7 +107,7 @@ private:
     int loopDepth_ = 0;
     std::uint64_t modalSerial_ = 0;
     // Events handled in a row while a timer was due; past this many, it fires first.
-    static constexpr int kEventsBeforeDueTimers = 8;
+    static constexpr int EventsBeforeDueTimers = 8;
     int eventsInARow_ = 0;
     bool cursorApplied_ = false;
     TCursor appliedCursor_ = crDefault;

@@ -20,7 +20,7 @@ std::uint32_t ReadLE32(const unsigned char* p)
     return ReadLE16(p) | ReadLE16(p + 2) << 16;
 }
 
-constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
+constexpr std::uint32_t Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6;
 
 // What the header says, as far as the checks and our own reader need it.
 struct BmpHeader {
@@ -28,11 +28,11 @@ struct BmpHeader {
     std::int64_t height = 0;
     bool topDown = false;
     std::uint32_t bitsPerPixel = 0;
-    std::uint32_t compression = kRgb;
+    std::uint32_t compression = Rgb;
     std::uint32_t pixelOffset = 0;
     std::uint32_t redMask = 0, greenMask = 0, blueMask = 0;
 
-    bool HasBitFields() const { return compression == kBitFields || compression == kAlphaBitFields; }
+    bool HasBitFields() const { return compression == BitFields || compression == AlphaBitFields; }
     // 16 and 32 bits a pixel are read through masks, given or the format's own.
     bool ReadThroughMasks() const { return bitsPerPixel == 16 || bitsPerPixel == 32; }
 };
@@ -44,20 +44,20 @@ struct BmpHeader {
 BmpHeader CheckBmpHeader(const unsigned char* data, std::size_t headSize, std::uintmax_t size,
                          const std::string& name)
 {
-    constexpr std::size_t kFileHeader = 14;
+    constexpr std::size_t FileHeader = 14;
     if (size == 0) throw ELoadError(name, "the file is empty");
     if (headSize < 2 || data[0] != 'B' || data[1] != 'M') throw ELoadError(name, "not a BMP file");
-    if (headSize < kFileHeader + 4) throw ELoadError(name, "the BMP header is truncated");
+    if (headSize < FileHeader + 4) throw ELoadError(name, "the BMP header is truncated");
     BmpHeader header;
     header.pixelOffset = ReadLE32(data + 10);
     const std::uint32_t infoSize = ReadLE32(data + 14);
     if (infoSize != 12 && infoSize < 40) throw ELoadError(name, "unsupported BMP header");
-    if (infoSize > size - kFileHeader || kFileHeader + std::min<std::size_t>(infoSize, 40) > headSize)
+    if (infoSize > size - FileHeader || FileHeader + std::min<std::size_t>(infoSize, 40) > headSize)
         throw ELoadError(name, "the BMP header is truncated");
 
     // An OS/2 1.x header (12 bytes) holds 16-bit sizes; every later one 32-bit
     // sizes and the compression in the same places.
-    const unsigned char* info = data + kFileHeader;
+    const unsigned char* info = data + FileHeader;
     std::int64_t width, height;
     std::uint32_t coloursUsed = 0;
     if (infoSize == 12) {
@@ -95,34 +95,34 @@ BmpHeader CheckBmpHeader(const unsigned char* data, std::size_t headSize, std::u
     if (bitsPerPixel <= 8 && coloursUsed > (1u << bitsPerPixel)) {
         throw ELoadError(name, "the BMP palette has more colours than its depth allows");
     }
-    if (header.pixelOffset < kFileHeader + infoSize || header.pixelOffset > size) {
+    if (header.pixelOffset < FileHeader + infoSize || header.pixelOffset > size) {
         throw ELoadError(name, "the BMP's pixel data is missing");
     }
 
     const std::uint32_t compression = header.compression;
     // OS/2 2.x headers (64 bytes) number their own compressions from 3 on.
-    const bool os2Compression = infoSize == 64 && compression >= kBitFields;
+    const bool os2Compression = infoSize == 64 && compression >= BitFields;
     if (header.HasBitFields() && !os2Compression) {
         if (bitsPerPixel != 16 && bitsPerPixel != 32)
             throw ELoadError(name,
                              "colour masks need 16 or 32 bits a pixel, not " + std::to_string(bitsPerPixel));
         // Headers of 52 bytes and more hold the masks; after the 40-byte one they follow it.
-        const std::size_t masksAt = kFileHeader + (infoSize >= 52 ? 40 : infoSize);
+        const std::size_t masksAt = FileHeader + (infoSize >= 52 ? 40 : infoSize);
         if (masksAt + 12 > headSize) throw ELoadError(name, "the BMP's colour masks are missing");
         header.redMask = ReadLE32(data + masksAt);
         header.greenMask = ReadLE32(data + masksAt + 4);
         header.blueMask = ReadLE32(data + masksAt + 8);
-    } else if (compression == kRgb && bitsPerPixel == 16) {
+    } else if (compression == Rgb && bitsPerPixel == 16) {
         header.redMask = 0x7C00, header.greenMask = 0x03E0, header.blueMask = 0x001F;
-    } else if (compression == kRgb && bitsPerPixel == 32) {
+    } else if (compression == Rgb && bitsPerPixel == 32) {
         header.redMask = 0xFF0000, header.greenMask = 0x00FF00, header.blueMask = 0x0000FF;
     }
-    if (compression == kRgb || (header.HasBitFields() && !os2Compression)) {
+    if (compression == Rgb || (header.HasBitFields() && !os2Compression)) {
         const std::int64_t rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
         if (std::int64_t(size) - header.pixelOffset < rowBytes * height) {
             throw ELoadError(name, "the BMP is truncated: its pixel data is shorter than its header claims");
         }
-    } else if ((compression == kRle8 && bitsPerPixel == 8) || (compression == kRle4 && bitsPerPixel == 4)) {
+    } else if ((compression == Rle8 && bitsPerPixel == 8) || (compression == Rle4 && bitsPerPixel == 4)) {
         // Runs, skips and end-of-line codes can cover a picture of any size with
         // a few bytes, so no length follows from the header; the budget above
         // bounds what SDL allocates for it.

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kNoFont =
+const char* const NoFont =
     "No font could be found: install the packages fonts-liberation2 and fonts-dejavu-core.";
 
 // Families the game names that Linux does not have, and what stands in for them.
@@ -26,7 +26,7 @@ struct StandIn {
     const char* alternative;
     int weight;
 };
-const StandIn kStandIns[] = {
+const StandIn StandIns[] = {
     {"Arial Black", "Lato", FC_WEIGHT_BLACK},
 };
 
@@ -41,7 +41,7 @@ FontFile Resolve(const std::string& family, bool bold)
     std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
     int weight = bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    for (const StandIn& s : kStandIns) {
+    for (const StandIn& s : StandIns) {
         if (family == s.family) {
             FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(s.alternative));
             weight = s.weight;
@@ -60,7 +60,7 @@ FontFile Resolve(const std::string& family, bool bold)
         FcFontMatch(nullptr, pattern.get(), &result), FcPatternDestroy);
     FcChar8* file = nullptr;
     if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
-        throw EToolkitError(kNoFont);
+        throw EToolkitError(NoFont);
     FontFile found;
     found.path = reinterpret_cast<const char*>(file);
     FcPatternGetInteger(match.get(), FC_INDEX, 0, &found.index);
@@ -98,7 +98,7 @@ public:
             ttfStarted_ = true;
         }
         if (!fontconfigStarted) {
-            if (!FcInit()) throw EToolkitError(kNoFont);
+            if (!FcInit()) throw EToolkitError(NoFont);
             fontconfigStarted = true;
         }
         const FontFile file = Resolve(font.Name, font.Bold);

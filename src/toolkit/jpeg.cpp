@@ -41,7 +41,7 @@ void UseJpegErrors(jpeg_decompress_struct& info, JpegErrors& errors)
 
 // A damaged progressive file can hold thousands of tiny scans, each of which
 // costs a pass over the whole picture.
-constexpr int kMaxScans = 500;
+constexpr int MaxScans = 500;
 
 struct JpegHeader {
     int width = 0;
@@ -61,7 +61,7 @@ std::int64_t DecodingBytes(const JpegHeader& header, std::size_t fileSize)
 
 // libjpeg's rows, tables and pools beside the coefficient buffer: a few
 // megabytes at 8K.
-constexpr std::int64_t kJpegSmallBuffers = 16 << 20;
+constexpr std::int64_t JpegSmallBuffers = 16 << 20;
 
 // Reads the header only. No object with a destructor lives in this frame, so
 // the jump back from libjpeg skips nothing. Returns false with `reason` set.
@@ -109,7 +109,7 @@ void DecodeJpeg(const unsigned char* data, std::size_t size, TBitmap& out)
     // Whatever the check at load missed, libjpeg refuses with an error rather
     // than take more than the budget leaves it.
     const long workBytes =
-        long(kPictureBytes - std::int64_t(size) - std::int64_t(out.Width()) * out.Height() * 4);
+        long(PictureBytes - std::int64_t(size) - std::int64_t(out.Width()) * out.Height() * 4);
     jpeg_decompress_struct info;
     JpegErrors errors;
     UseJpegErrors(info, errors);
@@ -137,10 +137,10 @@ void DecodeJpeg(const unsigned char* data, std::size_t size, TBitmap& out)
     }
     if (manyScans) {
         int status = JPEG_SUSPENDED;
-        while (status != JPEG_REACHED_EOI && info.input_scan_number <= kMaxScans)
+        while (status != JPEG_REACHED_EOI && info.input_scan_number <= MaxScans)
             status = jpeg_consume_input(&info);
         // Stopped at the header of a scan past the limit, none of whose data was read.
-        const int lastScan = status == JPEG_REACHED_EOI ? info.input_scan_number : kMaxScans;
+        const int lastScan = status == JPEG_REACHED_EOI ? info.input_scan_number : MaxScans;
         jpeg_start_output(&info, lastScan);
     }
     while (info.output_scanline < info.output_height) {
@@ -182,11 +182,11 @@ void TJPEGImage::Load(std::vector<unsigned char> bytes, const std::string& name)
         !overBudget.empty())
         throw ELoadError(name, overBudget);
     if (const std::int64_t needs = DecodingBytes(header, bytes.size());
-        needs + kJpegSmallBuffers > kPictureBytes) {
+        needs + JpegSmallBuffers > PictureBytes) {
         throw ELoadError(name, "the JPEG of " + std::to_string(header.width) + " x " +
                                    std::to_string(header.height) + " pixels needs " +
                                    std::to_string(needs >> 20) + " MiB to decode, more than the " +
-                                   std::to_string(kPictureBytes >> 20) + " MiB a picture may take");
+                                   std::to_string(PictureBytes >> 20) + " MiB a picture may take");
     }
     if (header.colourSpace != JCS_GRAYSCALE && header.colourSpace != JCS_YCbCr &&
         header.colourSpace != JCS_RGB) {

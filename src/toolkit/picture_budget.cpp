@@ -18,7 +18,7 @@ std::vector<unsigned char> ReadPictureFile(const std::string& fileName, const He
     if (!std::filesystem::is_regular_file(status)) throw ELoadError(fileName, "not a regular file");
     const std::uintmax_t size = std::filesystem::file_size(fileName, error);
     if (error) throw ELoadError(fileName, "cannot read the file's size: " + error.message());
-    if (size > std::uintmax_t(kMaxPictureFileBytes))
+    if (size > std::uintmax_t(MaxPictureFileBytes))
         throw ELoadError(fileName, "the file is too large for a picture");
 
     std::ifstream in(fileName, std::ios::binary);
@@ -27,7 +27,7 @@ std::vector<unsigned char> ReadPictureFile(const std::string& fileName, const He
         in.read(reinterpret_cast<char*>(into), std::streamsize(count));
         if (std::size_t(in.gcount()) != count) throw ELoadError(fileName, "cannot read the file");
     };
-    std::vector<unsigned char> head(std::min<std::size_t>(size, kPictureHeadBytes));
+    std::vector<unsigned char> head(std::min<std::size_t>(size, PictureHeadBytes));
     read(head.data(), head.size());
     if (checkHead) checkHead(head.data(), head.size(), size);
     if (head.size() == size) return head;
@@ -39,7 +39,7 @@ std::vector<unsigned char> ReadPictureFile(const std::string& fileName, const He
 
 std::string PixelsOverBudget(const char* kind, std::int64_t width, std::int64_t height)
 {
-    if (width * height <= kMaxPicturePixels) return {};
+    if (width * height <= MaxPicturePixels) return {};
     return std::string("the ") + kind + " claims " + std::to_string(width) + " x " + std::to_string(height) +
-           " pixels, more than the " + std::to_string(kMaxPicturePixels) + " a picture may have";
+           " pixels, more than the " + std::to_string(MaxPicturePixels) + " a picture may have";
 }

@@ -17,7 +17,7 @@
 namespace {
 
 // The field's colour, easy to tell from anything X draws by itself.
-constexpr TColor kField = MakeColor(0, 128, 128);
+constexpr TColor FieldColour = MakeColor(0, 128, 128);
 
 class TDemoForm : public TForm {
 public:
@@ -48,7 +48,7 @@ private:
     {
         std::printf("screen %d %d\n", Screen->Width, Screen->Height);
         Field->SetBounds(0, 0, Screen->Width, Screen->Height);
-        Field->Canvas()->Brush.Color = kField;
+        Field->Canvas()->Brush.Color = FieldColour;
         Field->Canvas()->FillRect(Rect(0, 0, Screen->Width, Screen->Height));
         TFont font;
         font.Name = "Arial";

@@ -49,15 +49,15 @@ std::ostream& operator<<(std::ostream& out, const Alive& a)
 }
 
 #ifdef LICE_SOAK_GAMES
-constexpr int kGames = LICE_SOAK_GAMES;
+constexpr int Games = LICE_SOAK_GAMES;
 #else
-constexpr int kGames = 100;
+constexpr int Games = 100;
 #endif
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int Width = 320;
+constexpr int Height = 240;
 // Heap that may come and go between games without anything piling up: the
 // lists keep the capacity of their longest game.
-constexpr std::size_t kHeapSlack = 64 * 1024;
+constexpr std::size_t HeapSlack = 64 * 1024;
 
 class SoakTest : public GameTest {
 protected:
@@ -78,7 +78,7 @@ protected:
         for (const auto& louse : Form1->Game.Shapes) {
             const int x = louse->X + int(Form1->Game.GoodWidth * louse->Scale / 2);
             const int y = louse->Y + int(Form1->Game.GoodHeight * louse->Scale / 2);
-            if (x > 0 && y > 0 && x < kWidth && y < kHeight && Form1->ControlAt(x, y) == Form1->Image1)
+            if (x > 0 && y > 0 && x < Width && y < Height && Form1->ControlAt(x, y) == Form1->Image1)
                 return louse.get();
         }
         return nullptr;
@@ -88,9 +88,8 @@ protected:
     void Act(TSeededRandom& script)
     {
         const TUtvar* louse = Target();
-        const int x = louse ? louse->X + int(Form1->Game.GoodWidth * louse->Scale / 2) : script.Next(kWidth);
-        const int y =
-            louse ? louse->Y + int(Form1->Game.GoodHeight * louse->Scale / 2) : script.Next(kHeight);
+        const int x = louse ? louse->X + int(Form1->Game.GoodWidth * louse->Scale / 2) : script.Next(Width);
+        const int y = louse ? louse->Y + int(Form1->Game.GoodHeight * louse->Scale / 2) : script.Next(Height);
         switch (script.Next(8)) {
             case 0:
             case 1:
@@ -128,7 +127,7 @@ protected:
 
 TEST_F(SoakTest, WholeGamesBackToBackLeaveNothingBehind)
 {
-    Open(kWidth, kHeight);
+    Open(Width, Height);
     int helpShown = 0;
     session->Answer([&](const headless::Waiting& w) {
         if (w.Message) {
@@ -144,7 +143,7 @@ TEST_F(SoakTest, WholeGamesBackToBackLeaveNothingBehind)
     Alive level;
     std::size_t heapLevel = 0;
     int endedEarly = 0;
-    for (int game = 0; game < kGames; ++game) {
+    for (int game = 0; game < Games; ++game) {
         SCOPED_TRACE("game " + std::to_string(game));
         TSeededRandom numbers(7000 + game);
         SetRandomSource([&](int n) { return numbers.Next(n); });
@@ -188,15 +187,15 @@ TEST_F(SoakTest, WholeGamesBackToBackLeaveNothingBehind)
             heapLevel = heap;
         } else if (game > 1) {
             ASSERT_EQ(now, level);
-            ASSERT_LE(heap, heapLevel + kHeapSlack) << "the heap grew by " << heap - heapLevel << " bytes";
+            ASSERT_LE(heap, heapLevel + HeapSlack) << "the heap grew by " << heap - heapLevel << " bytes";
         }
     }
     std::printf(
         "%d games, %d ended early, help shown %d times; between games: %zu pictures, %zu fonts, "
         "%zu bytes of heap\n",
-        kGames, endedEarly, helpShown, level.pictures, level.fonts, heapLevel);
-    EXPECT_EQ(endedEarly, kGames / 4);
-    EXPECT_GE(helpShown, kGames / 7);
+        Games, endedEarly, helpShown, level.pictures, level.fonts, heapLevel);
+    EXPECT_EQ(endedEarly, Games / 4);
+    EXPECT_GE(helpShown, Games / 7);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr Rgb kPanelBlue{0, 0, 255};
+constexpr Rgb PanelBlue{0, 0, 255};
 
 // Pictures drawn with the automatic key colour: the colour of the bottom-left pixel.
 class KeyedPictureTest : public testing::TestWithParam<const char*> {
@@ -24,7 +24,7 @@ protected:
 TEST_P(KeyedPictureTest, StandsOnAFlatKeyColourThatFillsBothBottomCorners)
 {
     const Rgb key = picture.BottomLeft();
-    EXPECT_NE(key, kWhite);
+    EXPECT_NE(key, White);
     // The mirrored copy takes its key from here: the source's bottom-right pixel.
     EXPECT_EQ(picture.BottomRight(), key);
     for (int x = 0; x < picture.width; ++x) {
@@ -41,7 +41,7 @@ TEST_P(KeyedPictureTest, StandsOnAFlatKeyColourThatFillsBothBottomCorners)
 
 TEST_P(KeyedPictureTest, HoldsNoPureWhiteThatAMirroredCopyWouldLeaveOut)
 {
-    EXPECT_EQ(picture.Count(kWhite), 0);
+    EXPECT_EQ(picture.Count(White), 0);
 }
 
 // The copy the game makes for a louse walking left: white, the picture drawn on it
@@ -49,14 +49,14 @@ TEST_P(KeyedPictureTest, HoldsNoPureWhiteThatAMirroredCopyWouldLeaveOut)
 TEST_P(KeyedPictureTest, MirroredCopyShowsTheWholeFigureAndNoBox)
 {
     const Rgb key = picture.BottomLeft();
-    Image copy{picture.width, picture.height, std::vector<Rgb>(picture.pixels.size(), kWhite)};
+    Image copy{picture.width, picture.height, std::vector<Rgb>(picture.pixels.size(), White)};
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) {
             const Rgb c = picture.At(picture.width - 1 - x, y);
             if (c != key) copy.pixels[std::size_t(y * picture.width + x)] = c;
         }
     const Rgb copyKey = copy.BottomLeft();
-    EXPECT_EQ(copyKey, kWhite);
+    EXPECT_EQ(copyKey, White);
     const int shown = copy.width * copy.height - copy.Count(copyKey);
     EXPECT_EQ(shown, picture.width * picture.height - picture.Count(key));
 }
@@ -164,8 +164,8 @@ Rgb StripPixel(const Image& panel, int stripWidth, int x, int y)
 TEST(Panel, HasNoWhiteAndSeesThroughAtItsBottomLeft)
 {
     const Image panel = LoadBmpFile(DataFile("panel.bmp"));
-    EXPECT_EQ(panel.BottomLeft(), kPanelBlue);
-    EXPECT_EQ(panel.Count(kWhite), 0);
+    EXPECT_EQ(panel.BottomLeft(), PanelBlue);
+    EXPECT_EQ(panel.Count(White), 0);
     EXPECT_EQ(panel.height, 100);
 }
 
@@ -182,7 +182,7 @@ TEST_P(StripWidthTest, ScoreStandsOnALightSurface)
     for (int y = 20; y < 72; ++y)
         for (int x = 140; x < 560; ++x) {
             const Rgb c = StripPixel(panel, width, x, y);
-            ASSERT_NE(c, kPanelBlue) << x << "," << y;
+            ASSERT_NE(c, PanelBlue) << x << "," << y;
             ASSERT_GT(Luma(c), 170) << x << "," << y;
         }
 }
@@ -193,7 +193,7 @@ TEST_P(StripWidthTest, SixCartridgesStandOnThePanel)
     for (int a = 0; a < 6; ++a)
         for (int y = 15; y < 85; ++y)
             for (int x = width - 200 - 50 * a; x < width - 200 - 50 * a + 40; ++x)
-                ASSERT_NE(StripPixel(panel, width, x, y), kPanelBlue)
+                ASSERT_NE(StripPixel(panel, width, x, y), PanelBlue)
                     << "cartridge " << a << " at " << x << "," << y;
 }
 
@@ -205,8 +205,8 @@ TEST(Cartridge, StandsOnPureWhiteWithNoWhiteInside)
     const Image bullet = LoadBmpFile(DataFile("naboj.bmp"));
     EXPECT_NEAR(bullet.width, 40, 8);
     EXPECT_NEAR(bullet.height, 70, 10);
-    EXPECT_EQ(bullet.At(0, 0), kWhite);
-    EXPECT_EQ(bullet.BottomLeft(), kWhite);
+    EXPECT_EQ(bullet.At(0, 0), White);
+    EXPECT_EQ(bullet.BottomLeft(), White);
     // Every white pixel belongs to the background around the cartridge: fill the
     // white from the border and find none left over.
     std::vector<char> reached(bullet.pixels.size(), 0);
@@ -219,12 +219,12 @@ TEST(Cartridge, StandsOnPureWhiteWithNoWhiteInside)
         todo.pop_back();
         if (x < 0 || y < 0 || x >= bullet.width || y >= bullet.height) continue;
         const std::size_t i = std::size_t(y * bullet.width + x);
-        if (reached[i] || bullet.At(x, y) != kWhite) continue;
+        if (reached[i] || bullet.At(x, y) != White) continue;
         reached[i] = 1;
         ++filled;
         todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
     }
-    EXPECT_EQ(filled, bullet.Count(kWhite));
+    EXPECT_EQ(filled, bullet.Count(White));
     EXPECT_GT(bullet.width * bullet.height - filled, bullet.width * bullet.height / 5);
 }
 
@@ -264,7 +264,7 @@ TEST(HelpPictures, RightMouseStaysClearOfTheCloseButtonWithTheRightButtonMarked)
     EXPECT_GT(RedMinusBodyColumn(mouse), 8);
     // The second reloading line may run a few pixels into the picture's left edge.
     for (int y = 90; y < mouse.height; ++y)
-        for (int x = 0; x < 15; ++x) EXPECT_EQ(mouse.At(x, y), kWhite) << x << "," << y;
+        for (int x = 0; x < 15; ++x) EXPECT_EQ(mouse.At(x, y), White) << x << "," << y;
 }
 
 }  // namespace

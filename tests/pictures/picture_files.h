@@ -18,8 +18,8 @@ inline void PrintTo(const Rgb& c, std::ostream* os)
     *os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb White{255, 255, 255};
+constexpr Rgb Black{0, 0, 0};
 
 inline int Luma(Rgb c)
 {

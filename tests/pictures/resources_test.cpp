@@ -76,7 +76,7 @@ TEST_P(MenuFaceTest, StraightSidesCarryTheirEdgeGreys)
     for (int y = 0; y <= 51; ++y) EXPECT_EQ(face.At(198, y), Grey(79)) << "column 198, row " << y;
     for (int y = 48; y <= 98; ++y) EXPECT_EQ(face.At(0, y), Grey(85)) << "left column, row " << y;
     for (int x = 1; x <= 150; ++x) EXPECT_EQ(face.At(x, 99), Grey(86)) << "bottom row, column " << x;
-    for (int y = 0; y < 100; ++y) EXPECT_EQ(face.At(199, y), kBlack) << "column 199, row " << y;
+    for (int y = 0; y < 100; ++y) EXPECT_EQ(face.At(199, y), Black) << "column 199, row " << y;
 }
 
 TEST_P(MenuFaceTest, CornersAreCutAt45DegreesAndSmoothedIntoBlack)
@@ -86,7 +86,7 @@ TEST_P(MenuFaceTest, CornersAreCutAt45DegreesAndSmoothedIntoBlack)
             const int s = x + y;
             // Well outside the cuts: black; on the cut lines: a grey between black and the plate.
             if (s <= 44 || s >= 253) {
-                EXPECT_EQ(face.At(x, y), kBlack) << x << "," << y;
+                EXPECT_EQ(face.At(x, y), Black) << x << "," << y;
             }
             if ((s == 46 || s == 251) && x > 0 && y > 0 && x < 198 && y < 99) {
                 EXPECT_GT(face.At(x, y).r, 0) << x << "," << y;
@@ -121,7 +121,7 @@ TEST_P(MenuFaceTest, WordStandsOnRows37To58CentredNearColumn102)
     // Flat tops and feet of the capitals fill the first and the last row in white.
     for (int y : {37, 47, 58}) {
         int white = 0;
-        for (int x = 0; x < 200; ++x) white += face.At(x, y) == kWhite;
+        for (int x = 0; x < 200; ++x) white += face.At(x, y) == White;
         EXPECT_GE(white, 4) << "row " << y;
     }
     // Smoothed: the word's edges hold greys between the plate and white.
@@ -159,20 +159,20 @@ TEST(CloseFace, WhiteWordOnACutGreyBandWithABlackKey)
     ASSERT_EQ(face.width, 200);
     ASSERT_EQ(face.height, 100);
     // Black at the bottom left is the colour the button leaves out.
-    EXPECT_EQ(face.BottomLeft(), kBlack);
-    EXPECT_EQ(face.At(0, 0), kBlack);
-    EXPECT_EQ(face.At(199, 99), kBlack);
+    EXPECT_EQ(face.BottomLeft(), Black);
+    EXPECT_EQ(face.At(0, 0), Black);
+    EXPECT_EQ(face.At(199, 99), Black);
     // The band, its corners cut.
     EXPECT_EQ(face.At(100, 20), Grey(153));
     EXPECT_EQ(face.At(20, 70), Grey(153));
     EXPECT_EQ(face.At(180, 25), Grey(153));
-    EXPECT_EQ(face.At(5, 20), kBlack);
-    EXPECT_EQ(face.At(195, 78), kBlack);
+    EXPECT_EQ(face.At(5, 20), Black);
+    EXPECT_EQ(face.At(195, 78), Black);
     int white = 0, left = 200, right = -1;
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 200; ++x)
             if (face.At(x, y).r > 153) {
-                white += face.At(x, y) == kWhite;
+                white += face.At(x, y) == White;
                 left = std::min(left, x);
                 right = std::max(right, x);
             }
@@ -181,7 +181,7 @@ TEST(CloseFace, WhiteWordOnACutGreyBandWithABlackKey)
 }
 
 // The crosshair as it is drawn, X black and . transparent.
-const std::vector<std::string> kCrosshair = {
+const std::vector<std::string> Crosshair = {
     "..............XXXX..............", "..........XXXXXXXXXXXX..........",
     "........XX....XXXX....XX........", ".......X......XXXX......X.......",
     ".....XX.......XXXX.......XX.....", "....X.........XXXX.........X....",
@@ -221,7 +221,7 @@ protected:
 TEST_F(CrosshairTest, IsTheTextPictureWithItsHotSpot)
 {
     EXPECT_EQ(header, "hotspot 16 16");
-    EXPECT_EQ(rows, kCrosshair);
+    EXPECT_EQ(rows, Crosshair);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(text.find('\r'), std::string::npos);
@@ -293,7 +293,7 @@ TEST(Icon, IsA32By32PictureOf16Colours)
     EXPECT_TRUE(colours == 16 || colours == 0);
     std::vector<Rgb> palette;
     for (int i = 0; i < 16; ++i) palette.push_back({d[54 + 4 * i + 2], d[54 + 4 * i + 1], d[54 + 4 * i]});
-    for (Rgb needed : {kBlack, Rgb{128, 128, 0}, Rgb{128, 128, 128}, Rgb{255, 255, 0}})
+    for (Rgb needed : {Black, Rgb{128, 128, 0}, Rgb{128, 128, 128}, Rgb{255, 255, 0}})
         EXPECT_NE(std::find(palette.begin(), palette.end(), needed), palette.end())
             << needed.r << "," << needed.g << "," << needed.b;
 }
@@ -303,7 +303,7 @@ TEST(Icon, ShowsAnOliveLouseWithAGreyHeadAndYellowEyesOnBlack)
     const Image icon = LoadResourceBmp("MAINICON");
     ASSERT_EQ(icon.width, 32);
     ASSERT_EQ(icon.height, 32);
-    for (auto [x, y] : {std::pair{0, 31}, {31, 0}, {31, 31}}) EXPECT_EQ(icon.At(x, y), kBlack);
+    for (auto [x, y] : {std::pair{0, 31}, {31, 0}, {31, 31}}) EXPECT_EQ(icon.At(x, y), Black);
     const Rgb olive{128, 128, 0}, grey{128, 128, 128}, yellow{255, 255, 0};
     double oliveX = 0, oliveY = 0;
     int olives = 0, greys = 0, yellows = 0;
@@ -327,7 +327,7 @@ TEST(Icon, ShowsAnOliveLouseWithAGreyHeadAndYellowEyesOnBlack)
     EXPECT_GT(oliveY / olives, 16);
     EXPECT_GT(greys, 20);
     EXPECT_GE(yellows, 2);
-    EXPECT_GT(icon.Count(kBlack), 32 * 32 / 2);
+    EXPECT_GT(icon.Count(Black), 32 * 32 / 2);
 }
 
 }  // namespace

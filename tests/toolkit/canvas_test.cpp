@@ -60,7 +60,7 @@ struct DrawCase {
 };
 
 // Opaque unless `key` says otherwise; a fixed key is given as its letter.
-const DrawCase kDrawCases[] = {
+const DrawCase DrawCases[] = {
     {"OwnSize", {"AB", "CD"}, {"...", "..."}, Rect(1, 0, 3, 2), Key::None, 0, {".AB", ".CD"}},
     {"MirroredLeftToRight", {"ABC", "DEF"}, {"...", "..."}, Rect(3, 0, 0, 2), Key::None, 0, {"CBA", "FED"}},
     {"UpsideDown", {"AB", "CD"}, {"..", ".."}, Rect(0, 2, 2, 0), Key::None, 0, {"CD", "AB"}},
@@ -165,7 +165,7 @@ TEST_P(DrawingRules, DrawsTheExpectedPixels)
     EXPECT_EQ(Rows(dest), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DrawingRules, testing::ValuesIn(kDrawCases),
+INSTANTIATE_TEST_SUITE_P(Cases, DrawingRules, testing::ValuesIn(DrawCases),
                          [](const testing::TestParamInfo<DrawCase>& info) { return info.param.name; });
 
 // Rows may be drawn eight pixels at a time; the plain loop and the vector rows

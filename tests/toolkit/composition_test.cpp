@@ -13,49 +13,49 @@
 
 namespace {
 
-constexpr TColor kGreen = MakeColor(0, 200, 0);
-constexpr TColor kBlue = MakeColor(0, 0, 220);
-constexpr TColor kWindowColour = MakeColor(40, 10, 70);
-constexpr TColor kSentinel = MakeColor(255, 0, 255);
+constexpr TColor Green = MakeColor(0, 200, 0);
+constexpr TColor Blue = MakeColor(0, 0, 220);
+constexpr TColor WindowColour = MakeColor(40, 10, 70);
+constexpr TColor Sentinel = MakeColor(255, 0, 255);
 
 // --- bitmaps over pixels owned elsewhere
 
 TEST(BorrowedPixels, DrawingStaysInsideTheRowsGivenAndACopyOwnsItsPixels)
 {
     // A 3 x 2 bitmap over columns 1..3 of a 6-wide buffer.
-    std::vector<TColor> buffer(6 * 2, kSentinel);
+    std::vector<TColor> buffer(6 * 2, Sentinel);
     TBitmap view;
     view.UsePixels(buffer.data() + 1, 3, 2, 6);
     ASSERT_EQ(view.Width(), 3);
     ASSERT_EQ(view.Stride(), 6);
 
     TBitmap blue(1, 1);
-    blue.SetPixel(0, 0, kBlue);
+    blue.SetPixel(0, 0, Blue);
     // Stretched over more than the view: clipped to its three columns.
     StretchBlit(view, Rect(-1, 0, 5, 1), blue, nullptr);
-    view.Canvas()->Brush.Color = kGreen;
+    view.Canvas()->Brush.Color = Green;
     view.Canvas()->FillRect(Rect(1, 1, 10, 10));
-    const std::vector<TColor> want = {kSentinel, kBlue,     kBlue,  kBlue,  kSentinel, kSentinel,
-                                      kSentinel, kSentinel, kGreen, kGreen, kSentinel, kSentinel};
+    const std::vector<TColor> want = {Sentinel, Blue,     Blue,  Blue,  Sentinel, Sentinel,
+                                      Sentinel, Sentinel, Green, Green, Sentinel, Sentinel};
     EXPECT_EQ(buffer, want);
 
     const TBitmap copy = view;
     EXPECT_EQ(copy.Stride(), 3);
-    EXPECT_EQ(copy.Pixel(2, 1), kGreen);
-    EXPECT_EQ(copy.Pixel(0, 1), kSentinel);
+    EXPECT_EQ(copy.Pixel(2, 1), Green);
+    EXPECT_EQ(copy.Pixel(0, 1), Sentinel);
     EXPECT_NE(copy.ScanLine(0), view.ScanLine(0));
 
     // Drawing the view onto a bitmap of its own reads it row by row.
     TBitmap plain(3, 2);
     StretchBlit(plain, Rect(0, 0, 3, 2), view, nullptr);
-    EXPECT_EQ(plain.Pixel(1, 1), kGreen);
-    EXPECT_EQ(plain.Pixel(1, 0), kBlue);
+    EXPECT_EQ(plain.Pixel(1, 1), Green);
+    EXPECT_EQ(plain.Pixel(1, 0), Blue);
 
     view.SetSize(2, 2);
     EXPECT_EQ(view.Stride(), 2);
     view.Canvas()->FillRect(Rect(0, 0, 2, 2));
-    EXPECT_EQ(buffer[0], kSentinel) << "after SetSize the bitmap draws on pixels of its own";
-    EXPECT_EQ(buffer[1], kBlue);
+    EXPECT_EQ(buffer[0], Sentinel) << "after SetSize the bitmap draws on pixels of its own";
+    EXPECT_EQ(buffer[1], Blue);
 }
 
 TEST(BorrowedPixels, VersionGrowsWithEveryWayOfDrawingAndNotWithReading)
@@ -70,7 +70,7 @@ TEST(BorrowedPixels, VersionGrowsWithEveryWayOfDrawingAndNotWithReading)
     EXPECT_FALSE(grows([&] { (void)reading.Pixel(1, 1); }));
     EXPECT_FALSE(grows([&] { (void)reading.ScanLine(2); }));
     EXPECT_FALSE(grows([&] { (void)bitmap.TransparentColor(); }));
-    EXPECT_TRUE(grows([&] { bitmap.SetPixel(1, 1, kBlue); }));
+    EXPECT_TRUE(grows([&] { bitmap.SetPixel(1, 1, Blue); }));
     EXPECT_TRUE(grows([&] { bitmap.Canvas()->FillRect(Rect(0, 0, 1, 1)); }));
     EXPECT_TRUE(grows([&] { bitmap.SetSize(4, 4); }));
     EXPECT_TRUE(grows([&] { bitmap = TBitmap(2, 2); }));
@@ -98,7 +98,7 @@ class TComposedForm : public TForm {
 public:
     TComposedForm()
     {
-        Color = kWindowColour;
+        Color = WindowColour;
         Under = Add<TPeekingImage>();
         Field = Add<TPeekingImage>();
         Strip = Add<TImage>();
@@ -134,11 +134,11 @@ protected:
     void SetUp() override
     {
         Application->CreateForm(form);
-        Fill(form->Under, kBlue, Rect(0, 0, 50, 50));
-        Fill(form->Field, kGreen, Rect(0, 0, 320, 240));
+        Fill(form->Under, Blue, Rect(0, 0, 50, 50));
+        Fill(form->Field, Green, Rect(0, 0, 320, 240));
         // The strip: a key-coloured top row over a blue band.
         Fill(form->Strip, clWhite, Rect(0, 0, 320, 40));
-        Fill(form->Strip, kBlue, Rect(0, 10, 320, 40));
+        Fill(form->Strip, Blue, Rect(0, 10, 320, 40));
         form->Strip->Picture()->SetPixel(0, 39, clWhite);
         TFont font;
         font.Height = 20;
@@ -170,10 +170,10 @@ TEST_F(Composition, NothingChangedComposesAndPresentsNothing)
     form->Field->Canvas()->FillRect(Rect(0, 0, 1, 1));
     Event();
     EXPECT_EQ(Window().Presents, presents + 1);
-    form->Field->Picture()->SetPixel(3, 3, kBlue);
+    form->Field->Picture()->SetPixel(3, 3, Blue);
     Event();
     EXPECT_EQ(Window().Presents, presents + 2);
-    EXPECT_EQ(session.PixelAt(3, 3), kBlue);
+    EXPECT_EQ(session.PixelAt(3, 3), Blue);
 }
 
 // Each step changes something; the partial present must leave the screen as a
@@ -197,17 +197,17 @@ TEST_F(Composition, ChangedRectanglesShowTheSamePixelsAsTheWholeWindow)
         {"caption and strip at once",
          [&] {
              form->Caption->SetCaption("77");
-             Fill(form->Strip, kGreen, Rect(50, 30, 60, 40));
+             Fill(form->Strip, Green, Rect(50, 30, 60, 40));
          },
          true},
         {"the field drawn on in two places",
          [&] {
-             Fill(form->Field, kBlue, Rect(30, 60, 40, 70));
+             Fill(form->Field, Blue, Rect(30, 60, 40, 70));
              Fill(form->Field, clRed, Rect(250, 195, 400, 215));
          },
          true},
-        {"the field drawn on pixel by pixel", [&] { form->Field->Picture()->SetPixel(7, 7, kBlue); }, false},
-        {"the field redrawn", [&] { Fill(form->Field, kBlue, Rect(0, 0, 320, 240)); }, false},
+        {"the field drawn on pixel by pixel", [&] { form->Field->Picture()->SetPixel(7, 7, Blue); }, false},
+        {"the field redrawn", [&] { Fill(form->Field, Blue, Rect(0, 0, 320, 240)); }, false},
         {"the field hidden", [&] { form->Field->Hide(); }, false},
     };
     for (const Step& step : steps) {
@@ -234,14 +234,14 @@ TEST_F(Composition, ChangedRectanglesShowTheSamePixelsAsTheWholeWindow)
 TEST_F(Composition, APictureDrawnOnInPlacesIsShownAgainOnlyThere)
 {
     Fill(form->Field, clRed, Rect(5, 5, 10, 8));
-    Fill(form->Field, kBlue, Rect(300, 100, 330, 110));
+    Fill(form->Field, Blue, Rect(300, 100, 330, 110));
     Event();
     EXPECT_EQ(Window().Presented, (std::vector<TRect>{Rect(5, 5, 10, 8), Rect(300, 100, 320, 110)}));
     EXPECT_EQ(session.PixelAt(9, 7), clRed);
-    EXPECT_EQ(session.PixelAt(319, 109), kBlue);
-    EXPECT_EQ(session.PixelAt(10, 7), kGreen);
+    EXPECT_EQ(session.PixelAt(319, 109), Blue);
+    EXPECT_EQ(session.PixelAt(10, 7), Green);
 
-    form->Field->Picture()->SetPixel(3, 3, kBlue);
+    form->Field->Picture()->SetPixel(3, 3, Blue);
     Event();
     EXPECT_EQ(Window().Presented, (std::vector<TRect>{Rect(0, 0, 320, 240)}));
 }
@@ -251,16 +251,16 @@ TEST_F(Composition, HiddenControlsLeaveTheWindowColour)
     form->Field->Hide();
     form->Under->Hide();
     Event();
-    EXPECT_EQ(session.PixelAt(300, 5), kWindowColour);
-    EXPECT_EQ(session.PixelAt(20, 20), kWindowColour) << "under the field";
-    EXPECT_EQ(session.PixelAt(5, 235), kBlue) << "the strip stays";
+    EXPECT_EQ(session.PixelAt(300, 5), WindowColour);
+    EXPECT_EQ(session.PixelAt(20, 20), WindowColour) << "under the field";
+    EXPECT_EQ(session.PixelAt(5, 235), Blue) << "the strip stays";
     const int bx = form->Button->Left + 5, by = form->Button->Top + 5;
     EXPECT_EQ(session.PixelAt(bx, by), clBtnFace);
     form->Button->Hide();
     form->Strip->Hide();
     Event();
-    EXPECT_EQ(session.PixelAt(bx, by), kWindowColour);
-    EXPECT_EQ(session.PixelAt(5, 235), kWindowColour);
+    EXPECT_EQ(session.PixelAt(bx, by), WindowColour);
+    EXPECT_EQ(session.PixelAt(5, 235), WindowColour);
 }
 
 TEST_F(Composition, NothingIsDrawnBeneathAnOpaqueControlThatCoversTheWindow)
@@ -270,16 +270,16 @@ TEST_F(Composition, NothingIsDrawnBeneathAnOpaqueControlThatCoversTheWindow)
     // beneath it is not painted.
     const auto recompose = [&] {
         TBitmap* pixels = session.Backend().WindowPixels(form->WindowId).bitmap;
-        pixels->Canvas()->Brush.Color = kSentinel;
+        pixels->Canvas()->Brush.Color = Sentinel;
         pixels->Canvas()->FillRect(Rect(0, 0, 320, 240));
         form->Invalidate();
         Event();
     };
     const int underPaints = form->Under->paints;
     recompose();
-    EXPECT_EQ(form->Field->beneath, kSentinel);
+    EXPECT_EQ(form->Field->beneath, Sentinel);
     EXPECT_EQ(form->Under->paints, underPaints);
-    EXPECT_EQ(session.PixelAt(20, 20), kGreen);
+    EXPECT_EQ(session.PixelAt(20, 20), Green);
 
     // Transparent, or smaller than the window, the field lets the rest show.
     for (const auto& see_through : std::vector<std::function<void()>>{
@@ -289,7 +289,7 @@ TEST_F(Composition, NothingIsDrawnBeneathAnOpaqueControlThatCoversTheWindow)
         see_through();
         const int before = form->Under->paints;
         recompose();
-        EXPECT_EQ(form->Field->beneath, kWindowColour);
+        EXPECT_EQ(form->Field->beneath, WindowColour);
         EXPECT_EQ(form->Under->paints, before + 1);
     }
 }
@@ -307,7 +307,7 @@ TEST_F(Composition, ARepaintPresentsTheWholeWindowFromItsPixels)
     session.Advance(0);
     EXPECT_EQ(Window().Presented, std::vector<TRect>{Rect(0, 0, 320, 240)});
     EXPECT_EQ(form->Field->paints, paints) << "the pixels were kept: nothing composed again";
-    EXPECT_EQ(session.PixelAt(20, 20), kGreen);
+    EXPECT_EQ(session.PixelAt(20, 20), Green);
 }
 
 }  // namespace

@@ -470,13 +470,13 @@ Grid GridOf(const std::vector<TColor>& colours)
             grid[std::size_t(y)][std::size_t(x)] = colours[std::size_t(x + 2 * y) % colours.size()];
     return grid;
 }
-const std::vector<TColor> kTwoColours = {MakeColor(0x12, 0x34, 0x56), MakeColor(0xFF, 0x84, 0x00)};
-const std::vector<TColor> kFullAndEmpty = {clRed,   MakeColor(0, 255, 0),  clBlue, clWhite,
-                                           clBlack, MakeColor(255, 0, 255)};
-const std::vector<TColor> kNibbles = {
+const std::vector<TColor> TwoColours = {MakeColor(0x12, 0x34, 0x56), MakeColor(0xFF, 0x84, 0x00)};
+const std::vector<TColor> FullAndEmpty = {clRed,   MakeColor(0, 255, 0),  clBlue, clWhite,
+                                          clBlack, MakeColor(255, 0, 255)};
+const std::vector<TColor> Nibbles = {
     MakeColor(0x11, 0x22, 0x33), MakeColor(0xFF, 0x00, 0x88), MakeColor(0x44, 0xEE, 0x99), clWhite, clBlack,
     MakeColor(0xAA, 0x55, 0xCC), MakeColor(0x66, 0x77, 0xDD)};
-const std::vector<TColor> kAnyBytes = {
+const std::vector<TColor> AnyBytes = {
     MakeColor(0x12, 0x34, 0x56), MakeColor(0xFE, 0x01, 0x80), MakeColor(0x7F, 0xC3, 0x09), clWhite, clBlack,
     MakeColor(0x3C, 0x5A, 0xA5), MakeColor(0x01, 0x02, 0x03)};
 
@@ -486,30 +486,30 @@ struct OddBmp {
     const std::vector<TColor>* colours;
 };
 
-const OddBmp kOddBmps[] = {
-    {"Os2Core1Bit", {1, 12}, &kTwoColours},
-    {"Os2Core4Bit", {4, 12}, &kAnyBytes},
-    {"Os2Core8Bit", {8, 12}, &kAnyBytes},
-    {"Os2Core24Bit", {24, 12}, &kAnyBytes},
-    {"Os2Version2With8Bit", {8, 64}, &kAnyBytes},
-    {"Os2Version2With24Bit", {24, 64}, &kAnyBytes},
-    {"V4With4Bit", {4, 108}, &kAnyBytes},
-    {"V4With24Bit", {24, 108}, &kAnyBytes},
-    {"V5With8BitTopDown", {8, 124, true}, &kAnyBytes},
-    {"V5With32Bit", {32, 124}, &kAnyBytes},
-    {"V5With16Bit", {16, 124}, &kFullAndEmpty},
-    {"Fields565", {16, 40, false, 3, {0xF800, 0x07E0, 0x001F}}, &kFullAndEmpty},
-    {"Fields444BlueFirst", {16, 40, false, 3, {0x000F, 0x00F0, 0x0F00}}, &kNibbles},
-    {"Fields555InV5TopDown", {16, 124, true, 3, {0x7C00, 0x03E0, 0x001F}}, &kFullAndEmpty},
-    {"Fields16WithOneBitOfRed", {16, 40, false, 3, {0x8000, 0x7E00, 0x001F}}, &kFullAndEmpty},
-    {"Fields888", {32, 40, false, 3, {0xFF0000, 0x00FF00, 0x0000FF}}, &kAnyBytes},
-    {"FieldsInUnusualPlaces", {32, 40, false, 3, {0xFF000000, 0x00000FF0, 0x00FF0000}}, &kAnyBytes},
+const OddBmp OddBmpCases[] = {
+    {"Os2Core1Bit", {1, 12}, &TwoColours},
+    {"Os2Core4Bit", {4, 12}, &AnyBytes},
+    {"Os2Core8Bit", {8, 12}, &AnyBytes},
+    {"Os2Core24Bit", {24, 12}, &AnyBytes},
+    {"Os2Version2With8Bit", {8, 64}, &AnyBytes},
+    {"Os2Version2With24Bit", {24, 64}, &AnyBytes},
+    {"V4With4Bit", {4, 108}, &AnyBytes},
+    {"V4With24Bit", {24, 108}, &AnyBytes},
+    {"V5With8BitTopDown", {8, 124, true}, &AnyBytes},
+    {"V5With32Bit", {32, 124}, &AnyBytes},
+    {"V5With16Bit", {16, 124}, &FullAndEmpty},
+    {"Fields565", {16, 40, false, 3, {0xF800, 0x07E0, 0x001F}}, &FullAndEmpty},
+    {"Fields444BlueFirst", {16, 40, false, 3, {0x000F, 0x00F0, 0x0F00}}, &Nibbles},
+    {"Fields555InV5TopDown", {16, 124, true, 3, {0x7C00, 0x03E0, 0x001F}}, &FullAndEmpty},
+    {"Fields16WithOneBitOfRed", {16, 40, false, 3, {0x8000, 0x7E00, 0x001F}}, &FullAndEmpty},
+    {"Fields888", {32, 40, false, 3, {0xFF0000, 0x00FF00, 0x0000FF}}, &AnyBytes},
+    {"FieldsInUnusualPlaces", {32, 40, false, 3, {0xFF000000, 0x00000FF0, 0x00FF0000}}, &AnyBytes},
     {"FieldsInUnusualPlacesInV5TopDown",
      {32, 124, true, 3, {0xFF000000, 0x00000FF0, 0x00FF0000, 0x0000000F}},
-     &kAnyBytes},
-    {"Fields32OfMixedWidths", {32, 108, false, 3, {0xF8000000, 0x0003F000, 0x0000000F}}, &kFullAndEmpty},
-    {"Fields32Of4BitsInV3", {32, 56, false, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}}, &kNibbles},
-    {"AlphaFields", {32, 40, false, 6, {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF}}, &kAnyBytes},
+     &AnyBytes},
+    {"Fields32OfMixedWidths", {32, 108, false, 3, {0xF8000000, 0x0003F000, 0x0000000F}}, &FullAndEmpty},
+    {"Fields32Of4BitsInV3", {32, 56, false, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}}, &Nibbles},
+    {"AlphaFields", {32, 40, false, 6, {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF}}, &AnyBytes},
 };
 
 class OddBmps : public TempDir, public testing::WithParamInterface<OddBmp> {};
@@ -531,12 +531,12 @@ TEST_P(OddBmps, LoadAsTheSamePictureStoredPlainly)
     EXPECT_EQ(PixelsOf(bitmap), PixelsOf(plain));
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, OddBmps, testing::ValuesIn(kOddBmps),
+INSTANTIATE_TEST_SUITE_P(Layouts, OddBmps, testing::ValuesIn(OddBmpCases),
                          [](const testing::TestParamInfo<OddBmp>& info) { return info.param.name; });
 
 TEST_F(BmpFiles, MasksThatAreNotOneRunOfBitsAreRefused)
 {
-    Bytes b = MakeBmpWithLayout(GridOf(kAnyBytes), {32, 40, false, 3, {0xF0F00000, 0x0000FF00, 0x000000FF}});
+    Bytes b = MakeBmpWithLayout(GridOf(AnyBytes), {32, 40, false, 3, {0xF0F00000, 0x0000FF00, 0x000000FF}});
     try {
         TBitmap bitmap;
         bitmap.LoadFromFile(Write("split.bmp", b));
@@ -591,7 +591,7 @@ Bytes Good24()
     return MakeBmp(TestGrid(24), 24, false);
 }
 
-const BadFile kBadFiles[] = {
+const BadFile BadFiles[] = {
     {"Empty", [] { return Bytes{}; }, "empty"},
     {"OneByte", [] { return Bytes{'B'}; }, "not a BMP"},
     {"HeaderCutShort", [] { return Prefix(Good24(), 30); }, "truncated"},
@@ -681,7 +681,7 @@ TEST_P(BmpRefused, WithTheLoadErrorNamingTheFileBeforeSdlAllocatesThePicture)
     EXPECT_EQ(bitmap.Pixel(0, 0), clRed);
 }
 
-INSTANTIATE_TEST_SUITE_P(BadFiles, BmpRefused, testing::ValuesIn(kBadFiles),
+INSTANTIATE_TEST_SUITE_P(BadFiles, BmpRefused, testing::ValuesIn(BadFiles),
                          [](const testing::TestParamInfo<BadFile>& info) { return info.param.name; });
 
 // SDL's bytes alive at once while a picture loads.
@@ -964,7 +964,7 @@ struct Damage {
     JpegKind kind = JpegKind::Colour;
 };
 
-const Damage kDamages[] = {
+const Damage Damages[] = {
     {"CutInTheMiddleOfTheData", [](Bytes& j, std::size_t s) { j.resize(s + (j.size() - s) / 2); }},
     {"DataZeroed", [](Bytes& j, std::size_t s) { std::fill(j.begin() + std::ptrdiff_t(s), j.end() - 2, 0); }},
     {"DataScrambled",
@@ -1035,7 +1035,7 @@ TEST_F(JpegFiles, DataCutShortStillShowsTheTopRows)
     ExpectNear(field.Pixel(63, 0), clBlue, 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Damages, DamagedJpeg, testing::ValuesIn(kDamages),
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedJpeg, testing::ValuesIn(Damages),
                          [](const testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
 TEST_F(JpegFiles, FilesWithoutAReadableHeaderAreRefusedWithTheirNames)
@@ -1098,7 +1098,7 @@ struct JpegSize {
 // Decoding happens in full at the first drawing, so a few hundred bytes
 // claiming a picture too large to decode within the budget are refused at load;
 // 8K pictures are not, nor a progressive one at the pixel cap.
-const JpegSize kJpegSizes[] = {
+const JpegSize JpegSizeCases[] = {
     {"Square16384", 16384, 16384, JpegKind::Colour, "a picture may have"},
     {"Square8192", 8192, 8192, JpegKind::Colour, "a picture may have"},
     {"ProgressiveSquare8192", 8192, 8192, JpegKind::Progressive, "a picture may have"},
@@ -1134,7 +1134,7 @@ TEST_P(JpegSizes, ClaimsTooLargeToDecodeAreRefusedAtLoad)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Claims, JpegSizes, testing::ValuesIn(kJpegSizes),
+INSTANTIATE_TEST_SUITE_P(Claims, JpegSizes, testing::ValuesIn(JpegSizeCases),
                          [](const testing::TestParamInfo<JpegSize>& info) { return info.param.name; });
 
 TEST_F(JpegFiles, ProgressiveFileWithMoreScansThanTheLimitShowsTheScansRead)
@@ -1214,7 +1214,7 @@ struct BudgetCase {
     bool IsJpeg() const { return file == BudgetFile::ClaimingJpeg; }
 };
 
-const BudgetCase kBudgetCases[] = {
+const BudgetCase BudgetCases[] = {
     // 2.1 MB of runs for 16384 x 16384 pixels: SDL alone would take 256 MB and our copy 1 GiB.
     {"HugeRle", BudgetFile::OneColourRle, 16384, 16384, false},
     {"HugeProgressiveJpeg", BudgetFile::ClaimingJpeg, 8192, 8192, false, JpegKind::Progressive},
@@ -1307,22 +1307,22 @@ TEST_P(PictureBudget, LoadingAndFirstDrawingStayUnderTheBudget)
     const ChildMemory memory = LoadAndDrawInAChild(path, budget.IsJpeg());
     ASSERT_NE(memory.loaded, -1) << "the child did not report";
     EXPECT_EQ(memory.loaded == 1, budget.loads);
-    EXPECT_LT(memory.peakBytes, kPictureBudgetBytes);
-    EXPECT_LT(memory.peakBytes - memory.startBytes, kPictureBytes);
+    EXPECT_LT(memory.peakBytes, PictureBudgetBytes);
+    EXPECT_LT(memory.peakBytes - memory.startBytes, PictureBytes);
     const std::string figures = std::to_string(memory.peakBytes >> 20) + " MiB at the peak, " +
                                 std::to_string(memory.startBytes >> 20) + " MiB before loading";
     RecordProperty("PeakMemory", figures);
     std::printf("%s: %s, %s\n", budget.name, budget.loads ? "loaded and drawn" : "refused", figures.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PictureBudget, testing::ValuesIn(kBudgetCases),
+INSTANTIATE_TEST_SUITE_P(Cases, PictureBudget, testing::ValuesIn(BudgetCases),
                          [](const testing::TestParamInfo<BudgetCase>& info) { return info.param.name; });
 
 class BudgetRefusals : public TempDir {};
 
 TEST_F(BudgetRefusals, AFileThatCannotFitIsRefusedWithin10Milliseconds)
 {
-    for (const BudgetCase& budget : kBudgetCases) {
+    for (const BudgetCase& budget : BudgetCases) {
         if (budget.loads) continue;
         const std::string path = WriteBudgetFile(dir_, budget);
         auto fastest = std::chrono::steady_clock::duration::max();

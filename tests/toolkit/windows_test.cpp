@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr TColor kGreen = MakeColor(0, 200, 0);
-constexpr TColor kBlue = MakeColor(0, 0, 220);
-constexpr TColor kGrey = MakeColor(59, 59, 59);
+constexpr TColor Green = MakeColor(0, 200, 0);
+constexpr TColor Blue = MakeColor(0, 0, 220);
+constexpr TColor Grey = MakeColor(59, 59, 59);
 
 // A main form like the game's: a field covering the screen, a strip above it,
 // a label, and buttons, each handler recording what reached it.
@@ -99,7 +99,7 @@ TEST_F(Windows, MainFormCoversTheScreenAndIsBlackUntilDrawnOn)
 
 TEST_F(Windows, FirstDrawingMakesAWhitePictureOfTheSurfacesSizeAndKeepsIt)
 {
-    form->Field->Canvas()->Brush.Color = kGreen;
+    form->Field->Canvas()->Brush.Color = Green;
     form->Field->Canvas()->FillRect(Rect(10, 10, 20, 20));
     ASSERT_NE(form->Field->Picture(), nullptr);
     EXPECT_EQ(form->Field->Picture()->Width(), 1024);
@@ -112,7 +112,7 @@ TEST_F(Windows, FirstDrawingMakesAWhitePictureOfTheSurfacesSizeAndKeepsIt)
 
     session.Advance(0);
     session.Key('A');  // any event makes the loop recompose
-    EXPECT_EQ(session.PixelAt(15, 15), kGreen);
+    EXPECT_EQ(session.PixelAt(15, 15), Green);
     EXPECT_EQ(session.PixelAt(30, 30), clWhite);
     // The field is 500 wide now and shows only that much of its picture.
     EXPECT_EQ(session.PixelAt(600, 30), clBlack);
@@ -120,7 +120,7 @@ TEST_F(Windows, FirstDrawingMakesAWhitePictureOfTheSurfacesSizeAndKeepsIt)
 
 TEST_F(Windows, TransparentStretchedStripLeavesOutItsBottomLeftColour)
 {
-    Fill(form->Field, kGreen);
+    Fill(form->Field, Green);
     // A 4 x 2 picture stretched over the 1024 x 68 strip: its left half is the
     // key colour (the bottom-left pixel), its right half blue.
     TBitmap* strip = nullptr;
@@ -128,21 +128,21 @@ TEST_F(Windows, TransparentStretchedStripLeavesOutItsBottomLeftColour)
     strip = form->Strip->Picture();
     strip->SetSize(4, 2);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) strip->SetPixel(x, y, x < 2 ? kGrey : kBlue);
+        for (int x = 0; x < 4; ++x) strip->SetPixel(x, y, x < 2 ? Grey : Blue);
     session.Key('A');
 
-    EXPECT_EQ(session.PixelAt(100, 720), kGreen) << "key colour shows the field beneath";
-    EXPECT_EQ(session.PixelAt(900, 720), kBlue);
-    EXPECT_EQ(session.PixelAt(900, 699), kGreen) << "the strip starts at row 700";
+    EXPECT_EQ(session.PixelAt(100, 720), Green) << "key colour shows the field beneath";
+    EXPECT_EQ(session.PixelAt(900, 720), Blue);
+    EXPECT_EQ(session.PixelAt(900, 699), Green) << "the strip starts at row 700";
 
     form->Strip->Transparent = false;
     session.Key('A');
-    EXPECT_EQ(session.PixelAt(100, 720), kGrey);
+    EXPECT_EQ(session.PixelAt(100, 720), Grey);
 }
 
 TEST_F(Windows, LabelDrawsTextWithoutBackgroundAboveImagesCreatedBeforeIt)
 {
-    Fill(form->Field, kGreen);
+    Fill(form->Field, Green);
     TFont font;
     font.Name = "Arial";
     font.Height = 40;
@@ -160,12 +160,12 @@ TEST_F(Windows, LabelDrawsTextWithoutBackgroundAboveImagesCreatedBeforeIt)
             const TColor c = shot.Pixel(x, y);
             if (c == clRed)
                 ++red;
-            else if (c == kGreen)
+            else if (c == Green)
                 ++green;
         }
     EXPECT_GT(red, 200) << "the text is drawn";
     EXPECT_GT(green, red) << "around the letters the field shows through";
-    EXPECT_EQ(shot.Pixel(form->Caption->Left - 1, 60), kGreen);
+    EXPECT_EQ(shot.Pixel(form->Caption->Left - 1, 60), Green);
 }
 
 TEST_F(Windows, LabelSizesItselfToItsTextAndGrowsToTheRight)
@@ -196,16 +196,16 @@ TEST_F(Windows, ButtonsLieAboveEveryOtherControlWhateverTheOrder)
 {
     // The field was created before the buttons, the label after them: a label
     // on top of a button still lies below it.
-    Fill(form->Field, kGreen);
+    Fill(form->Field, Green);
     form->First->Glyph.SetSize(200, 100);
-    form->First->Glyph.Canvas()->Brush.Color = kBlue;
+    form->First->Glyph.Canvas()->Brush.Color = Blue;
     form->First->Glyph.Canvas()->FillRect(Rect(0, 0, 200, 100));
-    form->First->Glyph.SetPixel(0, 99, kGrey);
+    form->First->Glyph.SetPixel(0, 99, Grey);
     auto* late = form->Add<TImage>();
     late->SetBounds(400, 90, 300, 300);
     Fill(late, clRed);
     session.Key('A');
-    EXPECT_EQ(session.PixelAt(500, 150), kBlue) << "button over a later image";
+    EXPECT_EQ(session.PixelAt(500, 150), Blue) << "button over a later image";
     EXPECT_EQ(session.PixelAt(405, 95), clRed);
 
     // A press there reaches the button, not the image created after it.
@@ -217,8 +217,8 @@ TEST_F(Windows, ButtonsLieAboveEveryOtherControlWhateverTheOrder)
 
 TEST_F(Windows, PressGoesOnlyToTheTopmostControlUnderThePointer)
 {
-    Fill(form->Field, kGreen);
-    Fill(form->Strip, kBlue);
+    Fill(form->Field, Green);
+    Fill(form->Strip, Blue);
     form->Caption->Left = 20;
     form->Caption->Top = 20;
     form->Caption->SetCaption("Score");
@@ -275,18 +275,18 @@ TEST_F(Windows, ButtonClicksOnReleaseOverItAndShowsHeldGlyphShifted)
 {
     TBitmap& glyph = form->First->Glyph;
     glyph.SetSize(200, 100);
-    glyph.Canvas()->Brush.Color = kBlue;
+    glyph.Canvas()->Brush.Color = Blue;
     glyph.Canvas()->FillRect(Rect(0, 0, 200, 100));
     glyph.SetPixel(10, 10, clRed);
-    glyph.SetPixel(0, 99, kGrey);  // see-through colour, outside the 199 x 99 face
+    glyph.SetPixel(0, 99, Grey);  // see-through colour, outside the 199 x 99 face
     session.Key('A');
     EXPECT_EQ(session.PixelAt(412 + 10, 100 + 10), clRed) << "glyph centred: offset (199 - 200) / 2 = 0";
-    EXPECT_EQ(session.PixelAt(412, 100), kBlue);
+    EXPECT_EQ(session.PixelAt(412, 100), Blue);
 
     session.Press(500, 150);
     EXPECT_TRUE(form->First->Held());
     EXPECT_EQ(session.PixelAt(412 + 11, 100 + 11), clRed) << "one pixel right and down while held";
-    EXPECT_NE(session.PixelAt(412, 100), kBlue) << "the face's edge shows where the glyph moved away";
+    EXPECT_NE(session.PixelAt(412, 100), Blue) << "the face's edge shows where the glyph moved away";
     EXPECT_TRUE(form->clicks.empty());
     session.Release(500, 150);
     EXPECT_EQ(form->clicks, std::vector<std::string>{"first"});
@@ -303,12 +303,12 @@ TEST_F(Windows, ButtonGlyphBottomLeftColourShowsTheFace)
 {
     TBitmap& glyph = form->First->Glyph;
     glyph.SetSize(50, 20);
-    glyph.Canvas()->Brush.Color = kGrey;
+    glyph.Canvas()->Brush.Color = Grey;
     glyph.Canvas()->FillRect(Rect(0, 0, 50, 20));
-    glyph.SetPixel(25, 10, kBlue);
+    glyph.SetPixel(25, 10, Blue);
     session.Key('A');
     const int gx = 412 + (199 - 50) / 2, gy = 100 + (99 - 20) / 2;
-    EXPECT_EQ(session.PixelAt(gx + 25, gy + 10), kBlue);
+    EXPECT_EQ(session.PixelAt(gx + 25, gy + 10), Blue);
     EXPECT_EQ(session.PixelAt(gx + 5, gy + 5), clBtnFace);
 }
 
@@ -368,7 +368,7 @@ TEST_F(Windows, FocusRectangleIsDottedFourPixelsInsideTheFocusedButton)
         b->Glyph.SetSize(200, 100);
         b->Glyph.Canvas()->Brush.Color = MakeColor(153, 153, 153);
         b->Glyph.Canvas()->FillRect(Rect(0, 0, 200, 100));
-        b->Glyph.SetPixel(0, 99, kGrey);
+        b->Glyph.SetPixel(0, 99, Grey);
     }
     session.Key('A');
     const TBitmap shot = session.ScreenShot();
@@ -416,7 +416,7 @@ TEST_F(Windows, ModalFormIsCentredTakesTheInputAndReturnsWhenClosed)
         seen.push_back(w);
         // The window below takes no input but still repaints.
         session.Click(5, 5);
-        Fill(form->Field, kGreen);
+        Fill(form->Field, Green);
         session.Key(VK_RETURN);  // the help form's only button holds the focus
     });
     session.ClickOn(*form->Second);
@@ -431,7 +431,7 @@ TEST_F(Windows, ModalFormIsCentredTakesTheInputAndReturnsWhenClosed)
     EXPECT_EQ(help->closes, 1);
     EXPECT_FALSE(session.Shown(*help));
     EXPECT_TRUE(form->presses.empty());
-    EXPECT_EQ(session.PixelAt(5, 5), kGreen);
+    EXPECT_EQ(session.PixelAt(5, 5), Green);
     EXPECT_EQ(Application->ModalDepth(), 0);
 
     // Shown again and again, the same.
@@ -783,13 +783,13 @@ TEST(Session, PutsAFreshApplicationInPlaceAndRestoresTheOneBefore)
 
 TEST_F(Windows, ScreenShotShowsAModalFormAboveTheMainOneAndKeysGoToIt)
 {
-    Fill(form->Field, kGreen);
+    Fill(form->Field, Green);
     THelpForm* help = nullptr;
     Application->CreateForm(help);
     form->First->OnClick = [&](TObject*) { help->ShowModal(); };
     session.Answer([&](const headless::Waiting&) {
         const TBitmap shot = session.ScreenShot();
-        EXPECT_EQ(shot.Pixel(help->Left - 1, help->Top), kGreen);
+        EXPECT_EQ(shot.Pixel(help->Left - 1, help->Top), Green);
         EXPECT_EQ(shot.Pixel(help->Left, help->Top), clWhite);
         EXPECT_EQ(session.PixelAt(help->Left + 791, help->Top + 10), clWhite);
         // Tab and Enter work the help form's button, not the main form's.
@@ -799,5 +799,5 @@ TEST_F(Windows, ScreenShotShowsAModalFormAboveTheMainOneAndKeysGoToIt)
     session.ClickOn(*form->First);
     EXPECT_EQ(help->closes, 1);
     EXPECT_TRUE(form->clicks.empty());
-    EXPECT_EQ(session.PixelAt(help->Left, help->Top), kGreen);
+    EXPECT_EQ(session.PixelAt(help->Left, help->Top), Green);
 }

@@ -27,7 +27,7 @@ std::string Describe(const Waiting& waiting)
 }
 
 // A loop given this many answers at one moment without being done is not going to be.
-constexpr int kMaxAnswers = 1000;
+constexpr int MaxAnswers = 1000;
 
 }  // namespace
 
@@ -108,8 +108,8 @@ bool Session::AnswerWaitingLoop()
     // Answers that let time pass make progress; a run of them that does not is stuck.
     answers_ = sameLoop && answeredAt_ == backend_->Now() ? answers_ + 1 : 1;
     answeredAt_ = backend_->Now();
-    if (answers_ > kMaxAnswers)
-        Fail("the program waits on " + Describe(waiting) + " after " + std::to_string(kMaxAnswers) +
+    if (answers_ > MaxAnswers)
+        Fail("the program waits on " + Describe(waiting) + " after " + std::to_string(MaxAnswers) +
              " answers in a row");
     lastSerial_ = serial;
     lastForm_ = waiting.Form;

@@ -160,8 +160,8 @@ public:
             ::_exit(1);
         });
         XSetErrorHandler([](Display* display, XErrorEvent* error) -> int {
-            constexpr unsigned char kSendEvent = 25;
-            if (error->error_code == BadWindow && error->request_code == kSendEvent) return 0;
+            constexpr unsigned char SendEvent = 25;
+            if (error->error_code == BadWindow && error->request_code == SendEvent) return 0;
             char text[160] = "";
             XGetErrorText(display, error->error_code, text, sizeof text);
             std::fprintf(stderr, "X error ignored: %s (request %u)\n", text, unsigned(error->request_code));

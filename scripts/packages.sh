@@ -4,7 +4,7 @@
 GAME_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libjpeg-dev
                fonts-liberation2 fonts-dejavu-core fonts-lato)
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils
-               clang libclang-rt-14-dev dpkg-dev lintian desktop-file-utils appstream man-db)
+               clang libclang-rt-14-dev clang-format-14 dpkg-dev lintian desktop-file-utils appstream man-db)
 
 ensure_packages() {
     local missing=() p

@@ -298,14 +298,6 @@ TRect WholeOf(const TBitmap& bitmap)
     return Rect(0, 0, bitmap.Width(), bitmap.Height());
 }
 
-// The part of `r` inside `bounds`; empty (all zero) when they do not meet.
-TRect Intersect(const TRect& r, const TRect& bounds)
-{
-    const TRect i = Rect(std::max(r.Left, bounds.Left), std::max(r.Top, bounds.Top),
-                         std::min(r.Right, bounds.Right), std::min(r.Bottom, bounds.Bottom));
-    return i.Left < i.Right && i.Top < i.Bottom ? i : TRect{};
-}
-
 }  // namespace
 
 void SetVectorRows(bool enabled)

@@ -10,18 +10,6 @@
 
 namespace {
 
-bool IsEmpty(const TRect& r)
-{
-    return r.Left >= r.Right || r.Top >= r.Bottom;
-}
-
-TRect Intersection(const TRect& a, const TRect& b)
-{
-    const TRect r = Rect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-                         std::min(a.Bottom, b.Bottom));
-    return IsEmpty(r) ? TRect{} : r;
-}
-
 bool Covers(const TRect& outer, const TRect& inner)
 {
     return !IsEmpty(outer) && outer.Left <= inner.Left && outer.Top <= inner.Top &&
@@ -212,7 +200,7 @@ void TForm::Compose()
     for (const auto& c : components_) {
         auto* control = dynamic_cast<TControl*>(c.get());
         if (!control) continue;
-        const TRect now = control->Visible ? Intersection(control->PaintedRect(), whole) : TRect{};
+        const TRect now = control->Visible ? Intersect(control->PaintedRect(), whole) : TRect{};
         const bool looksNew = control->Visible && control->TakeLookChange();
         if (now != control->composed_) {
             AddArea(changed, control->composed_);
@@ -221,9 +209,9 @@ void TForm::Compose()
             AddArea(changed, now);
         } else if (control->Visible) {
             for (const TRect& part : control->TakeChangedParts())
-                AddArea(changed, Intersection(Rect(control->Left + part.Left, control->Top + part.Top,
-                                                   control->Left + part.Right, control->Top + part.Bottom),
-                                              now));
+                AddArea(changed, Intersect(Rect(control->Left + part.Left, control->Top + part.Top,
+                                                control->Left + part.Right, control->Top + part.Bottom),
+                                           now));
         }
         control->composed_ = now;
     }
@@ -246,7 +234,7 @@ void TForm::ComposeArea(TBitmap& window, const TRect& area)
         for (const auto& c : components_)
             if (auto* control = dynamic_cast<TControl*>(c.get());
                 control && control->Visible && control->IsButton() == buttons &&
-                !IsEmpty(Intersection(control->PaintedRect(), area)))
+                !IsEmpty(Intersect(control->PaintedRect(), area)))
                 stack.push_back(control);
     // Nothing beneath the topmost control that hides the whole area shows: the
     // field hides the window's colour and whatever lies under it.

@@ -103,9 +103,8 @@ std::optional<std::vector<TRect>> TBitmap::TakeChangedAreas()
 
 void Fill(TBitmap& bitmap, const TRect& rect, TColor color)
 {
-    const TRect r = Rect(std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, bitmap.Width()),
-                         std::min(rect.Bottom, bitmap.Height()));
-    if (r.Left >= r.Right || r.Top >= r.Bottom) return;
+    const TRect r = Intersect(rect, Rect(0, 0, bitmap.Width(), bitmap.Height()));
+    if (IsEmpty(r)) return;
     // Only the rectangle counts as drawn on, so that a window shows again just that.
     TColor* const first = bitmap.DrawArea(r);
     for (int y = 0; y < r.Bottom - r.Top; ++y)

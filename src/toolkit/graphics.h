@@ -1,6 +1,7 @@
 // Pictures: 32-bit bitmaps and JPEG pictures decoded on first use.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -59,6 +60,20 @@ struct TRect {
 inline TRect Rect(int left, int top, int right, int bottom)
 {
     return TRect{left, top, right, bottom};
+}
+
+// Whether the rectangle holds no pixel.
+inline bool IsEmpty(const TRect& r)
+{
+    return r.Left >= r.Right || r.Top >= r.Bottom;
+}
+
+// The part the two rectangles share; empty (all zero) when they do not meet.
+inline TRect Intersect(const TRect& a, const TRect& b)
+{
+    const TRect r = Rect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                         std::min(a.Bottom, b.Bottom));
+    return IsEmpty(r) ? TRect{} : r;
 }
 
 class TBitmap;

@@ -22,23 +22,24 @@
 #include "canvas.h"
 #include "hra.h"
 #include "main.h"
+#include "sdl_ptrs.h"
 
 namespace {
 
-constexpr int kSprites = 40;
-constexpr int kSpriteWidth = 64;
-constexpr int kSpriteHeight = 48;
+constexpr int Sprites = 40;
+constexpr int SpriteWidth = 64;
+constexpr int SpriteHeight = 48;
 
 // A louse: a filled ellipse in two colours on a white background (its key).
 TBitmap MakeSprite(bool mirrored)
 {
-    TBitmap sprite(kSpriteWidth, kSpriteHeight);
-    for (int y = 0; y < kSpriteHeight; ++y) {
-        for (int x = 0; x < kSpriteWidth; ++x) {
-            const double dx = (x - kSpriteWidth / 2.0) / (kSpriteWidth / 2.0);
-            const double dy = (y - kSpriteHeight / 2.0) / (kSpriteHeight / 2.0);
+    TBitmap sprite(SpriteWidth, SpriteHeight);
+    for (int y = 0; y < SpriteHeight; ++y) {
+        for (int x = 0; x < SpriteWidth; ++x) {
+            const double dx = (x - SpriteWidth / 2.0) / (SpriteWidth / 2.0);
+            const double dy = (y - SpriteHeight / 2.0) / (SpriteHeight / 2.0);
             if (dx * dx + dy * dy < 0.8) {
-                const bool head = mirrored ? x < kSpriteWidth / 4 : x > 3 * kSpriteWidth / 4;
+                const bool head = mirrored ? x < SpriteWidth / 4 : x > 3 * SpriteWidth / 4;
                 sprite.SetPixel(x, y, head ? MakeColor(128, 128, 128) : MakeColor(128, 128, 0));
             }
         }
@@ -65,7 +66,7 @@ std::vector<Placement> PlaceSprites(int frameWidth, int frameHeight)
 {
     std::vector<Placement> placements;
     const int sizes[3][2] = {{64, 48}, {32, 24}, {21, 16}};
-    for (int i = 0; i < kSprites; ++i) {
+    for (int i = 0; i < Sprites; ++i) {
         const int w = sizes[i % 3][0];
         const int h = sizes[i % 3][1];
         const int x = (i * 997) % (frameWidth + w) - w / 2;
@@ -116,16 +117,9 @@ void SpritesStretchBlit(benchmark::State& state)
     }
 }
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-Surface SurfaceOf(TBitmap& bitmap)
+SurfacePtr SurfaceOf(TBitmap& bitmap)
 {
-    Surface s(SDL_CreateRGBSurfaceWithFormatFrom(bitmap.ScanLine(0), bitmap.Width(), bitmap.Height(), 32,
-                                                 bitmap.Width() * int(sizeof(TColor)),
-                                                 SDL_PIXELFORMAT_XRGB8888));
+    SurfacePtr s = WrapPixels(bitmap.ScanLine(0), bitmap.Width(), bitmap.Height(), bitmap.Stride());
     SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_NONE);
     return s;
 }
@@ -137,12 +131,12 @@ void SpritesSdlBlitScaled(benchmark::State& state)
     const int width = int(state.range(0));
     const int height = int(state.range(1));
     TBitmap right = MakeSprite(false);
-    TBitmap left(kSpriteWidth, kSpriteHeight);
-    StretchBlit(left, Rect(kSpriteWidth, 0, 0, kSpriteHeight), right, nullptr);
+    TBitmap left(SpriteWidth, SpriteHeight);
+    StretchBlit(left, Rect(SpriteWidth, 0, 0, SpriteHeight), right, nullptr);
     TBitmap frame(width, height);
-    Surface frameSurface = SurfaceOf(frame);
-    Surface rightSurface = SurfaceOf(right);
-    Surface leftSurface = SurfaceOf(left);
+    SurfacePtr frameSurface = SurfaceOf(frame);
+    SurfacePtr rightSurface = SurfaceOf(right);
+    SurfacePtr leftSurface = SurfaceOf(left);
     for (SDL_Surface* s : {rightSurface.get(), leftSurface.get()}) SDL_SetColorKey(s, SDL_TRUE, clWhite);
 
     const std::vector<Placement> placements = PlaceSprites(width, height);
@@ -164,7 +158,7 @@ void PlaceLongGame(TGameState& game, int width, int height)
 {
     game.Shapes.clear();
     game.Hits.clear();
-    for (int i = 0; i < kSprites; ++i) {
+    for (int i = 0; i < Sprites; ++i) {
         const double scale = 1.0 / (1 + i % 3);
         const int x = (i * 997) % width - 40;
         const int y = (i * 613) % height;

@@ -335,7 +335,7 @@ TEST_F(TickTest, ATickWithoutAGameChangesNothing)
     StartGame();
     session->Advance(1500);
     TGameState& game = Form1->Game;
-    session->Key(27);  // back to the menu
+    session->Key(VK_ESCAPE);  // back to the menu
     ASSERT_FALSE(game.Playing);
     const TBitmap field = *Form1->Image1->Picture();
     const int phase = game.TickPhase;

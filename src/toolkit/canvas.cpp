@@ -406,7 +406,10 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
     };
     const TRect box =
         Rect(x, y, clampToInt(std::int64_t(x) + mask.Width), clampToInt(std::int64_t(y) + mask.Height));
-    if (Brush.Style == TBrushStyle::Solid) FillRect(box);
+    // A solid brush notes the box as it fills it; the text lies within it.
+    if (Brush.Style == TBrushStyle::Solid)
+        FillRect(box);
+    else
+        Note(Intersect(box, WholeOf(*dest)));
     BlendText(*dest, x, y, mask, Font.Color);
-    Note(Intersect(box, WholeOf(*dest)));
 }

@@ -94,10 +94,7 @@ start_playing() {
     wait_menu
     xdotool mousemove 512 150 click 1
     # The first tick paints the hair over the field.
-    for i in $(seq 50); do
-        [ "$(pixel 512 300)" != "$BLACK" ] && break
-        sleep 0.1
-    done
+    wait_pixel_leaves 512 300 "$BLACK" 50
 }
 
 quit_from_menu() {
@@ -172,10 +169,7 @@ start)
     wait_menu
     xdotool mousemove 512 150 click 1
     # The strip's light panel comes up along the bottom with the score on it.
-    for i in $(seq 100); do
-        [ "$(pixel 30 720)" != "$BLACK" ] && break
-        sleep 0.1
-    done
+    wait_pixel_leaves 30 720 "$BLACK" 100
     screenshot "$E2E_TMP/play.png"
     [ "$(pixel_of "$E2E_TMP/play.png" 512 120)" != "$PLATE" ] || fail "the start button is still shown"
     [ "$(darkest "$E2E_TMP/play.png" 120x45+150+688)" -lt 40 ] || fail "no dark score text on the strip"

@@ -102,6 +102,17 @@ wait_pixel() {
     fail "pixel ($x, $y) is ($got), expected ($want)"
 }
 
+# Polls a pixel until it no longer has the colour, for at most `tries` tenths of
+# a second; the caller's own checks then say what did not come.
+wait_pixel_leaves() {
+    local x=$1 y=$2 colour=$3 tries=$4 i
+    for i in $(seq "$tries"); do
+        [ "$(pixel "$x" "$y")" != "$colour" ] && return 0
+        sleep 0.1
+    done
+    return 0
+}
+
 # Polls the program's output until a line matches exactly.
 wait_line() {
     local line=$1 timeout=${2:-10} i

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +60,28 @@ protected:
 
     fs::path dir_;
 };
+
+// Whether `load` refuses its picture with the toolkit's load error, naming
+// `fileName` (in the error and in its message) and giving a reason that
+// mentions `mentions`; any reason will do when that is empty.
+testing::AssertionResult Refused(const std::function<void()>& load, const std::string& fileName,
+                                 const std::string& mentions = "")
+{
+    try {
+        load();
+    } catch (const ELoadError& e) {
+        if (e.FileName() != fileName)
+            return testing::AssertionFailure() << "refused as " << e.FileName() << ", not " << fileName;
+        if (std::string(e.what()).find(fileName) == std::string::npos)
+            return testing::AssertionFailure() << "the message does not name the file: " << e.what();
+        if (e.Reason().empty()) return testing::AssertionFailure() << "refused without a reason";
+        if (e.Reason().find(mentions) == std::string::npos)
+            return testing::AssertionFailure()
+                   << "refused because " << e.Reason() << ", not for " << mentions;
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << fileName << " loaded";
+}
 
 // ---------------------------------------------------------------------------
 // TBitmap
@@ -537,13 +560,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, OddBmps, testing::ValuesIn(OddBmpCases),
 TEST_F(BmpFiles, MasksThatAreNotOneRunOfBitsAreRefused)
 {
     Bytes b = MakeBmpWithLayout(GridOf(AnyBytes), {32, 40, false, 3, {0xF0F00000, 0x0000FF00, 0x000000FF}});
-    try {
-        TBitmap bitmap;
-        bitmap.LoadFromFile(Write("split.bmp", b));
-        ADD_FAILURE() << "loaded";
-    } catch (const ELoadError& e) {
-        EXPECT_NE(e.Reason().find("run of bits"), std::string::npos) << e.Reason();
-    }
+    const std::string path = Write("split.bmp", b);
+    EXPECT_TRUE(Refused([&] { TBitmap().LoadFromFile(path); }, path, "run of bits"));
 }
 
 // Runs, skips and end-of-line codes: a skip (delta) moves right and up
@@ -665,14 +683,7 @@ TEST_P(BmpRefused, WithTheLoadErrorNamingTheFileBeforeSdlAllocatesThePicture)
     SDL_GetMemoryFunctions(&gRealMalloc, &gRealCalloc, &gRealRealloc, &gRealFree);
     SDL_SetMemoryFunctions(CountingMalloc, CountingCalloc, CountingRealloc, gRealFree);
     gLargestSdlAllocation = 0;
-    try {
-        bitmap.LoadFromFile(path);
-        ADD_FAILURE() << "loaded";
-    } catch (const ELoadError& e) {
-        EXPECT_EQ(e.FileName(), path);
-        EXPECT_NE(e.Reason().find(bad.reasonMentions), std::string::npos) << e.Reason();
-        EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
-    }
+    EXPECT_TRUE(Refused([&] { bitmap.LoadFromFile(path); }, path, bad.reasonMentions));
     SDL_SetMemoryFunctions(gRealMalloc, gRealCalloc, gRealRealloc, gRealFree);
 
     EXPECT_LT(gLargestSdlAllocation, 64u * 1024u);
@@ -767,15 +778,8 @@ TEST_F(BmpFiles, LoadingIntoABitmapOnBorrowedPixelsGivesItPixelsOfItsOwn)
 TEST_F(BmpFiles, MissingFileAndFolderAreRefusedWithTheirNames)
 {
     TBitmap bitmap;
-    for (const std::string& path : {PathOf("vos_ne.bmp"), dir_.string()}) {
-        try {
-            bitmap.LoadFromFile(path);
-            ADD_FAILURE() << "loaded " << path;
-        } catch (const ELoadError& e) {
-            EXPECT_EQ(e.FileName(), path);
-            EXPECT_FALSE(e.Reason().empty());
-        }
-    }
+    for (const std::string& path : {PathOf("vos_ne.bmp"), dir_.string()})
+        EXPECT_TRUE(Refused([&] { bitmap.LoadFromFile(path); }, path));
 }
 
 TEST(BmpResources, PicturesCompiledIntoTheProgramLoad)
@@ -794,15 +798,8 @@ TEST(BmpResources, PicturesCompiledIntoTheProgramLoad)
 
 TEST(BmpResources, UnknownOrNonPictureResourceIsRefusedWithItsName)
 {
-    for (const std::string name : {"NO_SUCH_PICTURE", "KURZOR1"}) {
-        TBitmap bitmap;
-        try {
-            bitmap.LoadFromResourceName(name);
-            ADD_FAILURE() << "loaded " << name;
-        } catch (const ELoadError& e) {
-            EXPECT_EQ(e.FileName(), name);
-        }
-    }
+    for (const std::string name : {"NO_SUCH_PICTURE", "KURZOR1"})
+        EXPECT_TRUE(Refused([&] { TBitmap().LoadFromResourceName(name); }, name));
 }
 
 // ---------------------------------------------------------------------------
@@ -1062,13 +1059,7 @@ TEST_F(JpegFiles, FilesWithoutAReadableHeaderAreRefusedWithTheirNames)
     };
     for (const auto& [path, mentions] : files) {
         TJPEGImage hair;
-        try {
-            hair.LoadFromFile(path);
-            ADD_FAILURE() << "loaded " << path;
-        } catch (const ELoadError& e) {
-            EXPECT_EQ(e.FileName(), path);
-            EXPECT_NE(e.Reason().find(mentions), std::string::npos) << path << ": " << e.Reason();
-        }
+        EXPECT_TRUE(Refused([&] { hair.LoadFromFile(path); }, path, mentions));
         EXPECT_TRUE(hair.Empty());
     }
 }
@@ -1120,18 +1111,15 @@ TEST_P(JpegSizes, ClaimsTooLargeToDecodeAreRefusedAtLoad)
     const std::string path =
         Write("claim.jpg", WithJpegSize(MakeJpeg(16, 16, size.kind), size.width, size.height));
     TJPEGImage picture;
-    try {
-        picture.LoadFromFile(path);
-        EXPECT_EQ(size.refusal, nullptr) << "loaded";
-        EXPECT_EQ(picture.Width(), size.width);
-        EXPECT_EQ(picture.Height(), size.height);
-        EXPECT_FALSE(picture.Decoded());
-    } catch (const ELoadError& e) {
-        ASSERT_NE(size.refusal, nullptr) << e.Reason();
-        EXPECT_EQ(e.FileName(), path);
-        EXPECT_NE(e.Reason().find(size.refusal), std::string::npos) << e.Reason();
+    if (size.refusal) {
+        EXPECT_TRUE(Refused([&] { picture.LoadFromFile(path); }, path, size.refusal));
         EXPECT_TRUE(picture.Empty());
+        return;
     }
+    picture.LoadFromFile(path);
+    EXPECT_EQ(picture.Width(), size.width);
+    EXPECT_EQ(picture.Height(), size.height);
+    EXPECT_FALSE(picture.Decoded());
 }
 
 INSTANTIATE_TEST_SUITE_P(Claims, JpegSizes, testing::ValuesIn(JpegSizeCases),
@@ -1329,16 +1317,15 @@ TEST_F(BudgetRefusals, AFileThatCannotFitIsRefusedWithin10Milliseconds)
         // The fastest of three, so that a busy machine does not decide the figure.
         for (int i = 0; i < 3; ++i) {
             const auto start = std::chrono::steady_clock::now();
-            try {
-                if (budget.IsJpeg()) {
-                    TJPEGImage().LoadFromFile(path);
-                } else {
-                    TBitmap().LoadFromFile(path);
-                }
-                ADD_FAILURE() << budget.name << " loaded";
-            } catch (const ELoadError& e) {
-                EXPECT_EQ(e.FileName(), path);
-            }
+            EXPECT_TRUE(Refused(
+                [&] {
+                    if (budget.IsJpeg())
+                        TJPEGImage().LoadFromFile(path);
+                    else
+                        TBitmap().LoadFromFile(path);
+                },
+                path))
+                << budget.name;
             fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
         }
         EXPECT_LT(fastest, std::chrono::milliseconds(10)) << budget.name;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bmp_file.h"
 #include "canvas.h"
 #include "graphics.h"
 #include "picture_budget.h"
@@ -150,17 +150,6 @@ TEST(Bitmap, KeyColourIsTheBottomLeftPixelUntilOneIsSet)
 // ---------------------------------------------------------------------------
 // BMP
 
-void PutLE16(Bytes& b, std::uint32_t v)
-{
-    b.push_back(std::uint8_t(v));
-    b.push_back(std::uint8_t(v >> 8));
-}
-void PutLE32(Bytes& b, std::uint32_t v)
-{
-    PutLE16(b, v & 0xFFFF);
-    PutLE16(b, v >> 16);
-}
-
 using Grid = std::vector<std::vector<TColor>>;  // top row first
 
 // How a BMP is stored.
@@ -172,102 +161,29 @@ struct BmpLayout {
     std::array<std::uint32_t, 4> masks{};  // red, green, blue, alpha
 };
 
-// A channel's 8 bits put where the mask says, keeping as many top bits as it has.
-std::uint32_t PutChannel(int value, std::uint32_t mask)
-{
-    if (mask == 0) return 0;
-    const int bits = std::popcount(mask);
-    const std::uint32_t v =
-        bits <= 8 ? std::uint32_t(value) >> (8 - bits) : std::uint32_t(value) << (bits - 8);
-    return v << std::countr_zero(mask);
-}
-
-// A BMP written by hand, so that every depth, header, row order and mask
-// layout can be made. Depths up to 8 bits get a palette of the grid's colours.
+// A BMP of the grid stored the given way. Depths up to 8 bits get a palette of
+// the grid's colours.
 Bytes MakeBmpWithLayout(const Grid& grid, const BmpLayout& layout)
 {
-    const int width = int(grid[0].size());
-    const int height = int(grid.size());
-    const int bits = layout.bitsPerPixel;
-    const bool os2Core = layout.headerSize == 12;
-    std::vector<TColor> palette;
-    if (bits <= 8) {
-        for (const auto& row : grid)
-            for (TColor c : row)
-                if (std::find(palette.begin(), palette.end(), c) == palette.end()) palette.push_back(c);
-    }
-    const auto indexOf = [&](TColor c) {
-        return std::uint32_t(std::find(palette.begin(), palette.end(), c) - palette.begin());
-    };
-    std::array<std::uint32_t, 4> masks = layout.masks;
-    if (layout.compression == 0 && bits == 16) masks = {0x7C00, 0x03E0, 0x001F, 0};
-    if (layout.compression == 0 && bits == 32) masks = {0xFF0000, 0xFF00, 0xFF, 0};
-    const std::size_t masksAfterHeader = layout.headerSize == 40 && layout.compression == 3   ? 12
-                                         : layout.headerSize == 40 && layout.compression == 6 ? 16
-                                                                                              : 0;
-    const std::uint32_t rowBytes = (std::uint32_t(width * bits) + 31) / 32 * 4;
-    const std::uint32_t offset = 14 + std::uint32_t(layout.headerSize + masksAfterHeader) +
-                                 std::uint32_t(palette.size()) * (os2Core ? 3 : 4);
-
-    Bytes b{'B', 'M'};
-    PutLE32(b, offset + rowBytes * std::uint32_t(height));
-    PutLE32(b, 0);
-    PutLE32(b, offset);
-    PutLE32(b, std::uint32_t(layout.headerSize));
-    if (os2Core) {
-        PutLE16(b, std::uint32_t(width));
-        PutLE16(b, std::uint32_t(height));
-        PutLE16(b, 1);
-        PutLE16(b, std::uint32_t(bits));
-    } else {
-        PutLE32(b, std::uint32_t(width));
-        PutLE32(b, std::uint32_t(layout.topDown ? -height : height));
-        PutLE16(b, 1);
-        PutLE16(b, std::uint32_t(bits));
-        PutLE32(b, layout.compression);
-        PutLE32(b, rowBytes * std::uint32_t(height));
-        PutLE32(b, 2835);
-        PutLE32(b, 2835);
-        PutLE32(b, std::uint32_t(palette.size()));
-        PutLE32(b, 0);
-        if (layout.headerSize >= 52 && layout.headerSize != 64) {
-            for (int i = 0; i < (layout.headerSize >= 56 ? 4 : 3); ++i) PutLE32(b, masks[std::size_t(i)]);
-        }
-        if (layout.headerSize >= 108) PutLE32(b, 0x73524742);  // "sRGB"
-        b.resize(14 + std::size_t(layout.headerSize), 0);
-        for (std::size_t i = 0; i < masksAfterHeader / 4; ++i) PutLE32(b, masks[i]);
-    }
-    for (TColor c : palette) {
-        b.push_back(std::uint8_t(BlueOf(c)));
-        b.push_back(std::uint8_t(GreenOf(c)));
-        b.push_back(std::uint8_t(RedOf(c)));
-        if (!os2Core) b.push_back(0);
-    }
-    for (int i = 0; i < height; ++i) {
-        const auto& row = grid[std::size_t(layout.topDown ? i : height - 1 - i)];
-        Bytes out(rowBytes, 0);
-        for (int x = 0; x < width; ++x) {
-            const TColor c = row[std::size_t(x)];
-            if (bits < 8) {
-                const int perByte = 8 / bits;
-                out[std::size_t(x / perByte)] |= std::uint8_t(indexOf(c) << (8 - bits * (x % perByte + 1)));
-            } else if (bits == 8) {
-                out[std::size_t(x)] = std::uint8_t(indexOf(c));
-            } else if (bits == 24) {
-                out[std::size_t(3 * x)] = std::uint8_t(BlueOf(c));
-                out[std::size_t(3 * x + 1)] = std::uint8_t(GreenOf(c));
-                out[std::size_t(3 * x + 2)] = std::uint8_t(RedOf(c));
-            } else {
-                // Alpha fully set, so that a reader mixing it into the colour shows.
-                const std::uint32_t v = PutChannel(RedOf(c), masks[0]) | PutChannel(GreenOf(c), masks[1]) |
-                                        PutChannel(BlueOf(c), masks[2]) | masks[3];
-                for (int k = 0; k < bits / 8; ++k)
-                    out[std::size_t(x * bits / 8 + k)] = std::uint8_t(v >> (8 * k));
+    BmpFile bmp;
+    bmp.width = int(grid[0].size());
+    bmp.height = int(grid.size());
+    bmp.bitsPerPixel = layout.bitsPerPixel;
+    bmp.headerSize = layout.headerSize;
+    bmp.topDown = layout.topDown;
+    bmp.compression = layout.compression;
+    bmp.masks = layout.masks;
+    for (const auto& row : grid)
+        for (TColor c : row) {
+            if (layout.bitsPerPixel > 8) {
+                bmp.pixels.push_back(c);
+                continue;
             }
+            auto found = std::find(bmp.palette.begin(), bmp.palette.end(), c);
+            if (found == bmp.palette.end()) found = bmp.palette.insert(found, c);
+            bmp.pixels.push_back(std::uint32_t(found - bmp.palette.begin()));
         }
-        b.insert(b.end(), out.begin(), out.end());
-    }
-    return b;
+    return BmpBytes(bmp);
 }
 
 // The common BMP: a 40-byte header and no masks.
@@ -406,32 +322,15 @@ Bytes MakeRleBmp(const Grid& grid, int bitsPerPixel)
         pixels.push_back(y == 0 ? 1 : 0);
     }
 
-    const std::uint32_t colours = 1u << bitsPerPixel;
-    const std::uint32_t offset = 14 + 40 + colours * 4;
-    Bytes b{'B', 'M'};
-    PutLE32(b, offset + std::uint32_t(pixels.size()));
-    PutLE32(b, 0);
-    PutLE32(b, offset);
-    PutLE32(b, 40);
-    PutLE32(b, std::uint32_t(width));
-    PutLE32(b, std::uint32_t(height));
-    PutLE16(b, 1);
-    PutLE16(b, std::uint32_t(bitsPerPixel));
-    PutLE32(b, bitsPerPixel == 8 ? 1 : 2);
-    PutLE32(b, std::uint32_t(pixels.size()));
-    PutLE32(b, 2835);
-    PutLE32(b, 2835);
-    PutLE32(b, colours);
-    PutLE32(b, 0);
-    for (std::uint32_t i = 0; i < colours; ++i) {
-        const TColor c = i < palette.size() ? palette[i] : clBlack;
-        b.push_back(std::uint8_t(BlueOf(c)));
-        b.push_back(std::uint8_t(GreenOf(c)));
-        b.push_back(std::uint8_t(RedOf(c)));
-        b.push_back(0);
-    }
-    b.insert(b.end(), pixels.begin(), pixels.end());
-    return b;
+    BmpFile bmp;
+    bmp.width = width;
+    bmp.height = height;
+    bmp.bitsPerPixel = bitsPerPixel;
+    bmp.compression = bitsPerPixel == 8 ? 1 : 2;
+    bmp.palette = palette;
+    bmp.palette.resize(std::size_t(1) << bitsPerPixel, clBlack);
+    bmp.encoded = pixels;
+    return BmpBytes(bmp);
 }
 
 // Runs, absolute stretches of odd and even length and a row that is one run.

@@ -308,11 +308,11 @@ TEST_F(GameTest, AStartReadsThePicturesAnew)
     EXPECT_NE(Form1->Game.PicGood->Pixel(0, 0), A);
     Form1->ShowMenu();
 
-    WriteBmp(File("vos_ne.bmp"), {{A, B, K}, {K, C, K}});
+    WriteBmp(File("vos_ne.bmp"), {{K, A}});
     StartGame();
-    EXPECT_EQ(Form1->Game.PicGood->Width(), 3);
-    EXPECT_EQ(Form1->Game.PicGood->Pixel(0, 0), A);
-    EXPECT_EQ(Form1->Game.PicGoodMirrored->Pixel(2, 0), A);
+    EXPECT_EQ(Form1->Game.PicGood->Width(), 2);
+    EXPECT_EQ(Form1->Game.PicGood->Pixel(1, 0), A);
+    EXPECT_EQ(Form1->Game.PicGoodMirrored->Pixel(0, 0), A) << "mirrored from the new picture";
 }
 
 // A red cartridge whose corner is white, on a panel of one grey that lets the

@@ -65,13 +65,6 @@ const DrawCase DrawCases[] = {
     {"MirroredLeftToRight", {"ABC", "DEF"}, {"...", "..."}, Rect(3, 0, 0, 2), Key::None, 0, {"CBA", "FED"}},
     {"UpsideDown", {"AB", "CD"}, {"..", ".."}, Rect(0, 2, 2, 0), Key::None, 0, {"CD", "AB"}},
     {"MirroredAndUpsideDown", {"AB", "CD"}, {"..", ".."}, Rect(2, 2, 0, 0), Key::None, 0, {"DC", "BA"}},
-    {"MirroredCopyOfTransparentLouse",
-     {"ABK", "KCK"},
-     {"WWW", "WWW"},
-     Rect(3, 0, 0, 2),
-     Key::Auto,
-     0,
-     {"WBA", "WCW"}},
     {"ClippedAtLeftEdge",
      {"ABC", "DEF", "GHI"},
      {"...", "...", "..."},
@@ -127,6 +120,7 @@ const DrawCase DrawCases[] = {
     {"ShrunkToThird", {"ABCDEF"}, {"..."}, Rect(0, 0, 2, 1), Key::None, 0, {"AD."}},
     {"KeyLeftOutAtOwnSize", {"AKB"}, {"..."}, Rect(0, 0, 3, 1), Key::Fixed, 'K', {"A.B"}},
     {"KeyLeftOutWhenStretched", {"AKBK"}, {"........"}, Rect(0, 0, 8, 1), Key::Fixed, 'K', {"AA..BB.."}},
+    {"KeyLeftOutWhenMirrored", {"AKBK"}, {"...."}, Rect(4, 0, 0, 1), Key::Fixed, 'K', {".B.A"}},
     {"KeyLeftOutWhenShrunk", {"AKKB"}, {".."}, Rect(0, 0, 2, 1), Key::Fixed, 'K', {"A."}},
     {"KeyShrunkPicksOpaquePixel", {"KABK"}, {".."}, Rect(0, 0, 2, 1), Key::Fixed, 'K', {".B"}},
     {"AutoKeyIsBottomLeftPixel", {"AB", "BC"}, {"..", ".."}, Rect(0, 0, 2, 2), Key::Auto, 0, {"A.", ".C"}},
@@ -337,8 +331,8 @@ TEST(Clipping, LouseBeyondTheLeftEdgeShowsTheRightTwoThirds)
     for (int x = 0; x < 40; ++x) EXPECT_EQ(field.Pixel(x, 1), clBlack) << "column " << x;
 }
 
-// The game rounds a louse's painted size half to even (25 at 1/2 is 12, 27 is 14;
-// 31 at 1/3 is 10, 32 is 11); the blit must cover exactly the rectangle it is given.
+// Shrinking by about a half and a third, as the smaller lice are drawn: the blit
+// covers exactly the rectangle it is given, whatever its size.
 struct ScaleCase {
     int size;
     int painted;

@@ -135,9 +135,11 @@ protected:
         }
         EXPECT_EQ(played.rules.size(), rules.size());
         EXPECT_EQ(played.end, end) << "the rules' figures at the end";
+        const bool rulesHold = played.rules == rules && played.end == end;
         for (const auto& [tick, recorded] : fieldChecksums)
             EXPECT_EQ(played.fieldChecksums.at(tick), recorded)
-                << "the field's pixels at tick " << tick << " (the rules' figures hold: a drawing changed)";
+                << "the field's pixels at tick " << tick
+                << (rulesHold ? ": the rules' figures hold, so the drawing changed" : "");
     }
 
     void Do(Act act)
@@ -197,7 +199,8 @@ std::vector<Event> FullGameScript()
 
 TEST_F(ReplayTest, AFullGameWithShotsAndReloads)
 {
-    const Figures played = Replay(2026, FullGameScript(), {12, 200, 600, 1190});
+    // Tick 17 shows the second frame of a flash.
+    const Figures played = Replay(2026, FullGameScript(), {12, 17, 200, 600, 1190});
     // wood and arctic lice spawned, shot, gone off the field, score, seconds left
     const std::map<int, Rules> rules{
         {100, {5, 5, 5, 0, -30, 110}},      {200, {13, 11, 10, 5, -60, 100}},
@@ -209,6 +212,7 @@ TEST_F(ReplayTest, AFullGameWithShotsAndReloads)
     };
     ExpectFigures(played, 1191, "Vaše skóre: -420", rules, {66, 61, 51, 68, -420, 0},
                   {{12, 0xef29952e9cc0b5f1u},
+                   {17, 0x30e0a76472f09f17u},
                    {200, 0xd1d3879a690ba4f4u},
                    {600, 0xfe17c30e5acf9225u},
                    {1190, 0x16b5a10a2cbeaa8fu}});

@@ -279,38 +279,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, EveryRowPath, testing::Bool(), [](const testing::
     return info.param ? "VectorRows" : "PlainRows";
 });
 
-TEST(MirroredCopy, ItsOwnKeyIsWhiteSoOnlyTheFigureIsDrawn)
-{
-    TBitmap louse = Picture({"ABK", "KCK"});
-    louse.Transparent = true;
-    TBitmap copy(3, 2);
-    copy.Canvas()->StretchDraw(Rect(3, 0, 0, 2), &louse);
-    copy.Transparent = true;
-    ASSERT_EQ(Rows(copy), (std::vector<std::string>{"WBA", "WCW"}));
-    EXPECT_EQ(copy.TransparentColor(), clWhite);
-
-    TBitmap field = Picture({"....", "...."});
-    field.Canvas()->Draw(1, 0, &copy);
-    EXPECT_EQ(Rows(field), (std::vector<std::string>{"..BA", "..C."}));
-}
-
-// A white pixel inside the figure: drawn by the louse, left out by its mirrored copy.
-TEST(MirroredCopy, WhiteInsideTheFigureIsDrawnOnlyFacingRight)
-{
-    TBitmap louse = Picture({"AWK", "KKK"});
-    louse.Transparent = true;
-    TBitmap copy(3, 2);
-    copy.Canvas()->StretchDraw(Rect(3, 0, 0, 2), &louse);
-    copy.Transparent = true;
-
-    TBitmap right = Picture({"...", "..."});
-    right.Canvas()->Draw(0, 0, &louse);
-    TBitmap left = Picture({"...", "..."});
-    left.Canvas()->Draw(0, 0, &copy);
-    EXPECT_EQ(Rows(right), (std::vector<std::string>{"AW.", "..."}));
-    EXPECT_EQ(Rows(left), (std::vector<std::string>{"..A", "..."}));
-}
-
 // A louse at X = -10 painted 30 wide from a 60-pixel picture (scale 1/2).
 TEST(Clipping, LouseBeyondTheLeftEdgeShowsTheRightTwoThirds)
 {

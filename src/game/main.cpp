@@ -88,6 +88,7 @@ TForm1::TForm1()
     Label3->SetCaption(texts::PointsDesign);
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnResize = [this](TObject* s) { FormResize(s); };
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
     OnKeyDown = [this](TObject* s, std::uint16_t& k, TShiftState sh) { FormKeyDown(s, k, sh); };
 }
@@ -99,8 +100,23 @@ void TForm1::FormCreate(TObject*)
     ShowMenu();
 }
 
+// The screen took a new size: the menu is laid out for it at once, while a game
+// goes on to its end on the field it began with, and the menu after it is laid
+// out then.
+void TForm1::FormResize(TObject*)
+{
+    if (!Game.Playing) LayOutForScreen();
+}
+
+// The field covers the screen and the buttons stand in a column left of its middle.
 void TForm1::LayOutForScreen()
 {
+    // A field and strip drawn for another screen would be shown at their old
+    // size: the next game draws them anew at the new one.
+    if (Image1->Width != Screen->Width || Image1->Height != Screen->Height) {
+        Image1->ReleasePicture();
+        Image2->ReleasePicture();
+    }
     Image1->Top = 0;
     Image1->Left = 0;
     Image1->Width = Screen->Width;
@@ -229,6 +245,7 @@ void TForm1::ShowOutcome(const TOutcome& outcome)
     ShowMessage(outcome.Ending == TEnding::EndedEarly ? texts::EndedEarly + std::string("\n") + score
                                                       : score);
     ShowMenu();
+    if (Image1->Width != Screen->Width || Image1->Height != Screen->Height) LayOutForScreen();
 }
 
 void TForm1::ResetGame()

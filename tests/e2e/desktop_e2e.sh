@@ -116,11 +116,12 @@ at() {
 }
 
 # "first last": the first and the last column from X0 to X1 of row Y of the last
-# screenshot that is not black; nothing when all of them are.
+# screenshot that is not of a colour, black unless told; nothing when all are.
 span() {
+    local colour=${4:-$BLACK}
     od -An -tu1 -v -w3 -j $((($3 * SHOT_W + $1) * 3)) -N $((($2 - $1 + 1) * 3)) "$E2E_TMP/shot.rgb" |
-        awk -v x0="$1" '$1 || $2 || $3 { if (!n++) first = NR - 1 + x0; last = NR - 1 + x0 }
-                        END { if (n) print first, last }'
+        awk -v x0="$1" -v colour="$colour" '{ $1 = $1 } $0 != colour { if (!n++) first = NR - 1 + x0; last = NR - 1 + x0 }
+                                            END { if (n) print first, last }'
 }
 
 # What is wrong with the menu in the last screenshot, for the primary monitor at
@@ -143,7 +144,7 @@ menu_problem() {
             [ "$(at "$left" $((MON_Y + top + 60)))" = "$PLATE_LEFT" ] ||
             { echo "row $((top + 60)) is not black in columns ${got:-none}, not those of a button from $((left - MON_X))"; return; }
     done
-    for row in 50 250 450 650; do
+    for row in 0 50 250 450 650 $((h - 1)); do
         [ "$row" -lt "$h" ] || continue
         got=$(span "$MON_X" $((MON_X + w - 1)) $((MON_Y + row)))
         [ -z "$got" ] || { echo "row $row is not black between columns $got"; return; }
@@ -330,32 +331,82 @@ EOF
     [ -n "$area" ] && [ "$area" != "$whole" ] || fail "$1 made no room for its panel"
 }
 
-# The game's data, copied so that a case may change it.
+# The game's data, copied so that a case may change it. The hair becomes one
+# plain colour and the lice see-through (all of their key colour), so that
+# everything of the field a screenshot shows is that colour but the strip, the
+# labels and what lies over the game.
 prepare_data() {
     mkdir "$E2E_TMP/data"
     cp "$data"/* "$E2E_TMP/data/"
     cd "$E2E_TMP/data"
+    convert -size 64x36 xc:'#2E8B57' -quality 95 hair.jpg
+    convert -size 112x80 xc:white BMP3:vos_ne.bmp
+    convert -size 112x80 xc:white BMP3:vos_ok.bmp
 }
 
-# A game under a window manager, from the menu to the menu: the strip whole at
-# the bottom, Esc's box centred over the game, on top, with the keyboard focus
-# and marked as the main window's dialog; Enter takes it away.
+# The checks of a window the game shows over its main window, WHAT it is: under
+# a window manager it has the keyboard focus and is the active window; it is
+# marked as the main window's dialog in any case.
+dialog_checks() {
+    local managed=$1 what=$2 dialog focus active
+    dialog=$(dialog_window)
+    if [ "$managed" != none ]; then
+        focus=$(xdotool getwindowfocus)
+        [ "$focus" = "$dialog" ] || fail "the keyboard focus is on window $focus, not on the $what $dialog"
+        active=$(xprop -root _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*' | head -1)
+        [ $((active)) = "$dialog" ] || fail "the active window is $active, not the $what $dialog"
+    fi
+    xprop -id "$dialog" WM_TRANSIENT_FOR | grep -q "window id # $(printf '0x%x' "$MAIN")\$" ||
+        fail "the $what is not the main window's dialog: $(xprop -id "$dialog" WM_TRANSIENT_FOR)"
+}
+
+# What is wrong with the help window in the last screenshot: it is white,
+# 792 x 466, centred on the primary monitor W x H, over the black menu.
+help_problem() {
+    local left=$((MON_X + ($1 - 792) / 2)) top=$((MON_Y + ($2 - 466) / 2)) point
+    for point in "$left $top" "$((left + 791)) $top" "$left $((top + 465))" "$((left + 791)) $((top + 465))"; do
+        [ "$(at $point)" = "255 255 255" ] || { echo "($point) is not the help window"; return; }
+    done
+    for point in "$((left - 1)) $top" "$left $((top - 1))" "$((left + 792)) $((top + 465))" "$((left + 791)) $((top + 466))"; do
+        [ "$(at $point)" = "$BLACK" ] || { echo "($point) is not the black menu around the help window"; return; }
+    done
+    edges_problem "$1" "$2" "$BLACK"
+}
+
+# What is wrong with the top and the bottom row of the primary monitor W x H:
+# the game's own COLOUR fills them, and no panel or taskbar shows there.
+edges_problem() {
+    local row got
+    for row in 0 $(($2 - 1)); do
+        got=$(span "$MON_X" $((MON_X + $1 - 1)) $((MON_Y + row)) "$3")
+        [ -z "$got" ] || { echo "row $row is not the game's ($3) in columns $got"; return; }
+    done
+}
+
+# The help window over the menu, and its close button taking it away.
+help_over_menu() {
+    local managed=$1
+    xdotool mousemove $((MON_X + MON_W / 2)) $((MON_Y + 350)) click 1
+    wait_right help help_problem "$MON_W" "$MON_H"
+    dialog_checks "$managed" "help window"
+    xdotool mousemove $((MON_X + (MON_W - 792) / 2 + 592 + 100)) $((MON_Y + (MON_H - 466) / 2 + 368 + 50)) click 1
+    wait_menu "$MON_W" "$MON_H"
+}
+
+# A game from the menu to the menu: the strip whole at the bottom, Esc's box
+# centred over the game, and Enter taking it away.
 play_and_end_early() {
-    local managed=$1 box focus active
+    local managed=$1 problem
     xdotool mousemove $((MON_X + MON_W / 2)) $((MON_Y + 150)) click 1
     wait_strip "$MON_W" "$MON_H"
     xdotool key Escape
     wait_message_box "$MON_W" "$MON_H" "$MON_X" "$MON_Y"
     [ -n "${E2E_SHOTS:-}" ] && cp "$E2E_TMP/box.png" "$E2E_SHOTS/$case_name-$argument-box.png"
-    box=$(dialog_window)
-    if [ "$managed" != none ]; then
-        focus=$(xdotool getwindowfocus)
-        [ "$focus" = "$box" ] || fail "the keyboard focus is on window $focus, not on the box $box"
-        active=$(xprop -root _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*' | head -1)
-        [ $((active)) = "$box" ] || fail "the active window is $active, not the box $box"
-    fi
-    xprop -id "$box" WM_TRANSIENT_FOR | grep -q "window id # $(printf '0x%x' "$MAIN")\$" ||
-        fail "the box is not the main window's dialog: $(xprop -id "$box" WM_TRANSIENT_FOR)"
+    dialog_checks "$managed" box
+    # The field, plain and without lice, shows whole around the box.
+    shoot box
+    problem=$(edges_problem "$MON_W" "$MON_H" "$(at $((MON_X + MON_W / 4)) $((MON_Y + MON_H / 4)))")
+    [ -z "$problem" ] || fail "the game under the box: $problem"
     xdotool key Return
     wait_menu "$MON_W" "$MON_H"
 }
@@ -382,6 +433,7 @@ wm | wm-late)
     fi
     wait_covering "$argument"
     wait_menu "$MON_W" "$MON_H"
+    help_over_menu "$argument"
     play_and_end_early "$argument"
     quit_and_check
     ;;
@@ -390,6 +442,7 @@ monitors)
     start_xorg_dummy
     # A 1280 x 720 monitor on the left, and right of it the primary one, 1024 x 768.
     xrandr --addmode DUMMY1 1024x768
+    xrandr --addmode DUMMY1 800x600
     xrandr --output DUMMY0 --mode 1280x720 --pos 0x0 --output DUMMY1 --mode 1024x768 --pos 1280x0 --primary
     MON_X=1280
     echo "monitors: $(xrandr --listactivemonitors | tail -n +2 | xargs)"
@@ -399,6 +452,11 @@ monitors)
     wait_covering "$argument"
     wait_menu "$MON_W" "$MON_H"
     play_and_end_early "$argument"
+    # The primary monitor changes its mode where it stands: the window follows.
+    xrandr --output DUMMY1 --mode 800x600
+    MON_W=800 MON_H=600
+    wait_covering "$argument"
+    wait_menu "$MON_W" "$MON_H"
     quit_and_check
     ;;
 
@@ -470,13 +528,17 @@ layout)
     wait_menu "$MON_W" "$MON_H"
     xdotool mousemove 512 150 click 1
     wait_strip "$MON_W" "$MON_H"
-    # A shot takes a cartridge only when lice are on the field: the first come
-    # after two seconds.
-    sleep 2.5
-    for i in 1 2 3 4 5 6; do xdotool mousemove 300 50 click 1; sleep 0.05; done
-    sleep 0.3
-    left=$(cartridges "$MON_W" "$MON_H")
-    [ "$left" = 0 ] || fail "$left cartridges left after six shots"
+    # A shot takes a cartridge only while lice are on the field: the first come
+    # after two seconds, and one that is hit is gone. Shoot until the magazine is
+    # empty.
+    sleep 2
+    for i in $(seq 30); do
+        xdotool mousemove 300 50 click 1
+        sleep 0.2
+        left=$(cartridges "$MON_W" "$MON_H")
+        [ "$left" = 0 ] && break
+    done
+    [ "$left" = 0 ] || fail "$left cartridges left after $i shots"
     xdotool key "$reload"
     sleep 0.3
     [ "$(cartridges "$MON_W" "$MON_H")" = 6 ] || fail "$reload did not reload in layout $argument"

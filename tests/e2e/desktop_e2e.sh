@@ -8,7 +8,8 @@
 #   wm-late MANAGER     the game first, then the manager and its panel
 #   monitors MANAGER    Xorg's dummy driver: the primary monitor right of
 #                       another; MANAGER none for a bare server
-#   resize menu|play    the screen shrinks in the menu or during a game
+#   resize menu|play    the screen shrinks and grows again in the menu, or
+#                       shrinks during a game
 #   layout ru|fr        the letter keys on another keyboard layout
 #
 # E2E_SHOTS=DIR keeps a screenshot of every step there, to look at.
@@ -37,7 +38,7 @@ monitors) tools+=" Xorg xrandr" ;;
 resize) tools="xrandr" ;;
 layout) tools="setxkbmap xmodmap" ;;
 esac
-if [ "$case_name" = monitors ] && ! ls /usr/lib/xorg/modules/drivers/dummy_drv.so >/dev/null 2>&1; then
+if [ "$case_name" = monitors ] && [ ! -e /usr/lib/xorg/modules/drivers/dummy_drv.so ]; then
     echo "skipped: Xorg's dummy video driver is not installed (./test installs it)"
     exit 77
 fi

@@ -404,7 +404,9 @@ play_and_end_early() {
     wait_message_box "$MON_W" "$MON_H" "$MON_X" "$MON_Y"
     [ -n "${E2E_SHOTS:-}" ] && cp "$E2E_TMP/box.png" "$E2E_SHOTS/$case_name-$argument-box.png"
     dialog_checks "$managed" box
-    # The field, plain and without lice, shows whole around the box.
+    # The field, plain and without lice, shows whole around the box, also once
+    # the window manager has stacked the windows for the box's focus.
+    sleep 0.3
     shoot box
     problem=$(edges_problem "$MON_W" "$MON_H" "$(at $((MON_X + MON_W / 4)) $((MON_Y + MON_H / 4)))")
     [ -z "$problem" ] || fail "the game under the box: $problem"

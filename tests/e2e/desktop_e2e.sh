@@ -345,6 +345,15 @@ prepare_data() {
     convert -size 112x80 xc:white BMP3:vos_ok.bmp
 }
 
+# Whether the window manager MANAGED keeps its panel below a full-screen window
+# while a dialog of that window has the focus. xfwm4 and icewm take a
+# full-screen window out of the layer above their panels whenever another
+# window has the focus, its own dialogs included: the panel shows over the
+# game while a box is up, and goes back under it once the box is closed.
+panel_stays_under_dialogs() {
+    case $1 in xfwm4 | icewm) return 1 ;; *) return 0 ;; esac
+}
+
 # The checks of a window the game shows over its main window, WHAT it is: under
 # a window manager it has the keyboard focus and is the active window; it is
 # marked as the main window's dialog in any case.
@@ -362,7 +371,8 @@ dialog_checks() {
 }
 
 # What is wrong with the help window in the last screenshot: it is white,
-# 792 x 466, centred on the primary monitor W x H, over the black menu.
+# 792 x 466, centred on the primary monitor W x H, over the black menu (to its
+# edges where the window manager keeps its panel under it).
 help_problem() {
     local left=$((MON_X + ($1 - 792) / 2)) top=$((MON_Y + ($2 - 466) / 2)) point
     for point in "$left $top" "$((left + 791)) $top" "$left $((top + 465))" "$((left + 791)) $((top + 465))"; do
@@ -371,7 +381,7 @@ help_problem() {
     for point in "$((left - 1)) $top" "$left $((top - 1))" "$((left + 792)) $((top + 465))" "$((left + 791)) $((top + 466))"; do
         [ "$(at $point)" = "$BLACK" ] || { echo "($point) is not the black menu around the help window"; return; }
     done
-    edges_problem "$1" "$2" "$BLACK"
+    if panel_stays_under_dialogs "$argument"; then edges_problem "$1" "$2" "$BLACK"; fi
 }
 
 # What is wrong with the top and the bottom row of the primary monitor W x H:
@@ -408,8 +418,10 @@ play_and_end_early() {
     # the window manager has stacked the windows for the box's focus.
     sleep 0.3
     shoot box
-    problem=$(edges_problem "$MON_W" "$MON_H" "$(at $((MON_X + MON_W / 4)) $((MON_Y + MON_H / 4)))")
-    [ -z "$problem" ] || fail "the game under the box: $problem"
+    if panel_stays_under_dialogs "$managed"; then
+        problem=$(edges_problem "$MON_W" "$MON_H" "$(at $((MON_X + MON_W / 4)) $((MON_Y + MON_H / 4)))")
+        [ -z "$problem" ] || fail "the game under the box: $problem"
+    fi
     xdotool key Return
     wait_menu "$MON_W" "$MON_H"
 }

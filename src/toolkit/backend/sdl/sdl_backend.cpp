@@ -19,6 +19,7 @@
 
 #include "backend/backend.h"
 #include "sdl_ptrs.h"
+#include "wayland_buffers.h"
 #include "x11_desktop.h"
 
 namespace {
@@ -225,6 +226,7 @@ public:
         Window& w = windows_[id];
         w.window.reset(window);
         w.fillsScreen = fillsScreen;
+        if (driver_ == "wayland") w.wayland = WaylandBuffers::For(window);
         if (desktop_) {
             if (windows_.size() == 1) desktop_->WatchScreen(window);
             if (fillsScreen) desktop_->AskFullScreen(window, false);
@@ -304,6 +306,16 @@ public:
         auto it = windows_.find(window);
         if (it == windows_.end()) return {};
         Window& w = it->second;
+        if (w.wayland) {
+            // Frames of our own, shown through the window's shared buffers.
+            int width = 0;
+            int height = 0;
+            SDL_GetWindowSize(w.window.get(), &width, &height);
+            if (width <= 0 || height <= 0) return {};
+            const bool kept = w.pixels.Width() == width && w.pixels.Height() == height;
+            if (!kept) w.pixels.SetSize(width, height);
+            return {&w.pixels, kept};
+        }
         SDL_Surface* surface = SDL_GetWindowSurface(w.window.get());
         // A window that cannot show its pixels would leave the game running unseen.
         if (!surface)
@@ -329,8 +341,13 @@ public:
     void Present(int window, const std::vector<TRect>& changed) override
     {
         auto it = windows_.find(window);
-        if (it == windows_.end() || !it->second.surface || changed.empty()) return;
+        if (it == windows_.end() || changed.empty()) return;
         Window& w = it->second;
+        if (w.wayland) {
+            w.wayland->Present(w.pixels, changed);
+            return;
+        }
+        if (!w.surface) return;
         std::vector<SDL_Rect> rects;
         for (const TRect& r : changed) rects.push_back(SdlRect(r));
         if (!w.direct) {
@@ -579,6 +596,8 @@ private:
         void* surfacePixels = nullptr;
         bool direct = false;  // `pixels` are the surface's own
         TBitmap pixels;
+        // On Wayland, the buffers it is shown through; destroyed before the window.
+        std::unique_ptr<WaylandBuffers> wayland;
     };
     std::map<int, Window> windows_;
     CursorPtr cursor_;

@@ -229,7 +229,7 @@ public:
     MemoryWindows(int width, int height) : width_(width), height_(height) {}
     int ScreenWidth() const override { return width_; }
     int ScreenHeight() const override { return height_; }
-    int CreateWindow(int, int, int width, int height) override
+    int CreateWindow(int, int, int width, int height, bool) override
     {
         windows_.push_back(std::make_unique<TBitmap>(width, height));
         return int(windows_.size()) - 1;

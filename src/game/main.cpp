@@ -88,6 +88,7 @@ TForm1::TForm1()
     Label3->SetCaption(texts::PointsDesign);
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnResize = [this](TObject* s) { FormResize(s); };
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
     OnKeyDown = [this](TObject* s, std::uint16_t& k, TShiftState sh) { FormKeyDown(s, k, sh); };
 }
@@ -95,6 +96,27 @@ TForm1::TForm1()
 void TForm1::FormCreate(TObject*)
 {
     Randomize();
+    LayOutForScreen();
+    ShowMenu();
+}
+
+// The screen took a new size: the menu is laid out for it at once, while a game
+// goes on to its end on the field it began with, and the menu after it is laid
+// out then.
+void TForm1::FormResize(TObject*)
+{
+    if (!Game.Playing) LayOutForScreen();
+}
+
+// The field covers the screen and the buttons stand in a column left of its middle.
+void TForm1::LayOutForScreen()
+{
+    // A field and strip drawn for another screen would be shown at their old
+    // size: the next game draws them anew at the new one.
+    if (Image1->Width != Screen->Width || Image1->Height != Screen->Height) {
+        Image1->ReleasePicture();
+        Image2->ReleasePicture();
+    }
     Image1->Top = 0;
     Image1->Left = 0;
     Image1->Width = Screen->Width;
@@ -106,7 +128,6 @@ void TForm1::FormCreate(TObject*)
     BitBtn2->Top = 300;
     BitBtn3->Left = Screen->Width / 2 - 100;
     BitBtn3->Top = 500;
-    ShowMenu();
 }
 
 // One tick: the game's frame, and every tenth one a second of its countdown.
@@ -248,6 +269,7 @@ void TForm1::EndGame(const std::string& message)
     Timer1->Enabled = false;
     ShowMessage(message);
     ShowMenu();
+    if (Image1->Width != Screen->Width || Image1->Height != Screen->Height) LayOutForScreen();
 }
 
 void TForm1::ResetGame()

@@ -23,6 +23,7 @@ public:
     TLabel* Label3;    // seconds left
 
     void FormCreate(TObject* Sender);
+    void FormResize(TObject* Sender);
     void Timer1Timer(TObject* Sender);
     void Image1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void BitBtn2Click(TObject* Sender);
@@ -39,6 +40,7 @@ public:
     TGameState Game;
 
 private:
+    void LayOutForScreen();
     bool LoadPictures();
     void MakeMirroredCopies();
     void LayOutStrip();

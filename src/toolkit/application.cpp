@@ -217,6 +217,13 @@ void TApplication::Dispatch(const BackendEvent& event)
             // The screen lost what the window showed; its pixels still hold it.
             if (form) form->presentAll_ = true;
             return;
+        case BackendEvent::ScreenChange:
+            Screen->Width = backend_->ScreenWidth();
+            Screen->Height = backend_->ScreenHeight();
+            // The main form first, so that a box over it is centred on its new place.
+            for (TForm* f : std::vector<TForm*>(live_))
+                if (f == MainForm() || f->visible_) f->FollowScreen();
+            return;
     }
 }
 

@@ -111,6 +111,9 @@ public:
     TCanvas* Canvas() { return &canvas_; }
     // The picture, or null before the first drawing.
     TBitmap* Picture() { return picture_.get(); }
+    // Lets the picture go: the surface shows nothing, and the next drawing makes
+    // a new picture of the surface's size at that moment.
+    void ReleasePicture() { picture_.reset(); }
 
     bool Transparent = false;  // leaves out the picture's bottom-left colour
     bool Stretch = false;      // scales the picture to the surface's size

@@ -71,13 +71,26 @@ void TForm::PlaceOnScreen()
     }
 }
 
+void TForm::FollowScreen()
+{
+    const int width = ClientWidth;
+    const int height = ClientHeight;
+    PlaceOnScreen();
+    if (WindowId >= 0 && application_->backend_)
+        application_->backend_->SetWindowBounds(WindowId, Left, Top, ClientWidth, ClientHeight);
+    Invalidate();
+    presentAll_ = true;
+    if ((width != ClientWidth || height != ClientHeight) && OnResize) OnResize(this);
+}
+
 void TForm::Show()
 {
     if (!application_->Initialized()) application_->Initialize();
     Backend& backend = application_->Platform();
     PlaceOnScreen();
     if (WindowId < 0) {
-        WindowId = backend.CreateWindow(Left, Top, ClientWidth, ClientHeight);
+        WindowId =
+            backend.CreateWindow(Left, Top, ClientWidth, ClientHeight, this == application_->MainForm());
         if (!Icon.empty()) {
             try {
                 backend.SetWindowIcon(WindowId, LoadIconFromResource(Icon));

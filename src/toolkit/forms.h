@@ -21,10 +21,11 @@ constexpr int mrNone = 0;
 constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
 
-// A borderless window. The main form fills the primary screen; any other form is
-// centred on the screen when shown. The window is composed from its controls,
-// bottom to top, straight in the pixels the window shows; only the parts that
-// changed are composed again and shown, each frame at once.
+// A borderless window. The main form fills the primary screen, in the desktop's
+// full-screen state, and follows the screen when its size changes; any other
+// form is centred on the screen when shown, as a dialog of the window below it. The window is composed from
+// its controls, bottom to top, straight in the pixels the window shows; only the parts that changed are
+// composed again and shown, each frame at once.
 class TForm : public TCustomForm {
 public:
     TForm();
@@ -49,6 +50,8 @@ public:
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
     TCloseEvent OnClose;
+    // The form's size changed: the main form's when the screen took a new size.
+    TNotifyEvent OnResize;
     // A key pressed while the form itself, and none of its buttons, holds the focus.
     TKeyEvent OnKeyDown;
 
@@ -97,6 +100,9 @@ private:
     friend class TApplication;
     void Adopt(std::unique_ptr<TComponent> component);
     void PlaceOnScreen();
+    // The screen took a new size: the form takes its new place, and the main
+    // form its new size.
+    void FollowScreen();
     void DropHiddenFocus();
     void ComposeArea(TBitmap& window, const TRect& area);
     TApplication* const application_;

@@ -19,13 +19,18 @@ RED="255 0 0"
 e2e_require_tools
 
 if [ "$case_name" = nodisplay ]; then
-    # Without a display: one sentence on standard error and exit status 1.
-    start_app env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$program"
-    wait_exit
-    [ "$APP_STATUS" = 1 ] || fail "exit status $APP_STATUS without a display, not 1"
-    lines=$(grep -c . "$E2E_TMP/err" || true)
-    [ "$lines" = 1 ] || fail "expected one line on standard error, got $lines"
-    echo "ok: $(cat "$E2E_TMP/err")"
+    # Without a display, with a Wayland socket nobody listens on, or with a video
+    # driver that shows no window: one sentence on standard error and exit
+    # status 1, never a program running unseen.
+    for setting in "" "WAYLAND_DISPLAY=$E2E_TMP/no-such-socket" "SDL_VIDEODRIVER=dummy" \
+                   "SDL_VIDEODRIVER=offscreen"; do
+        start_app env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER $setting "$program"
+        wait_exit
+        [ "$APP_STATUS" = 1 ] || fail "exit status $APP_STATUS with '$setting', not 1"
+        lines=$(grep -c . "$E2E_TMP/err" || true)
+        [ "$lines" = 1 ] || fail "expected one line on standard error with '$setting', got $lines"
+        echo "ok with '$setting': $(cat "$E2E_TMP/err")"
+    done
     exit 0
 fi
 

@@ -344,7 +344,7 @@ public:
     explicit WaitRecorder(std::vector<int>& waits) : waits_(waits) {}
     int ScreenWidth() const override { return 640; }
     int ScreenHeight() const override { return 480; }
-    int CreateWindow(int, int, int, int) override { return 1; }
+    int CreateWindow(int, int, int, int, bool) override { return 1; }
     void DestroyWindow(int) override {}
     void SetWindowBounds(int, int, int, int, int) override {}
     void ShowWindow(int, bool) override {}

@@ -801,3 +801,66 @@ TEST_F(Windows, ScreenShotShowsAModalFormAboveTheMainOneAndKeysGoToIt)
     EXPECT_TRUE(form->clicks.empty());
     EXPECT_EQ(session.PixelAt(help->Left, help->Top), Green);
 }
+
+// --- a screen that changes
+
+TEST_F(Windows, MainWindowFillsTheScreenAndADialogIsMarkedAsTheMainOnes)
+{
+    THelpForm* help = nullptr;
+    Application->CreateForm(help);
+    form->First->OnClick = [&](TObject*) { help->ShowModal(); };
+    const headless::HeadlessBackend& backend = session.Backend();
+    session.Answer([&](const headless::Waiting&) {
+        const auto* box = backend.FindWindow(help->WindowId);
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->FillsScreen);
+        EXPECT_EQ(box->Owner, form->WindowId);
+        EXPECT_EQ(backend.KeyboardWindow(), help->WindowId);
+        session.Key(VK_RETURN);
+    });
+    session.ClickOn(*form->First);
+    ASSERT_NE(backend.FindWindow(form->WindowId), nullptr);
+    EXPECT_TRUE(backend.FindWindow(form->WindowId)->FillsScreen);
+    EXPECT_EQ(help->closes, 1);
+}
+
+TEST_F(Windows, MainFormFollowsTheScreenAndADialogOverItIsCentredAgain)
+{
+    std::vector<std::pair<int, int>> resized;
+    form->OnResize = [&](TObject*) { resized.emplace_back(form->ClientWidth, form->ClientHeight); };
+    Fill(form->Field, Green);
+    THelpForm* help = nullptr;
+    Application->CreateForm(help);
+    form->First->OnClick = [&](TObject*) { help->ShowModal(); };
+    bool changed = false;
+    session.Answer([&](const headless::Waiting&) {
+        if (!std::exchange(changed, true)) {
+            session.ChangeScreen(1366, 900);
+            return;
+        }
+        EXPECT_EQ(help->Left, (1366 - 792) / 2);
+        EXPECT_EQ(help->Top, (900 - 466) / 2);
+        EXPECT_EQ(session.PixelAt(help->Left, help->Top), clWhite);
+        session.Key(VK_RETURN);
+    });
+    session.ClickOn(*form->First);
+
+    ASSERT_EQ(resized, (std::vector<std::pair<int, int>>{{1366, 900}}));
+    EXPECT_EQ(Screen->Width, 1366);
+    EXPECT_EQ(Screen->Height, 900);
+    // The whole new window is shown: the field where it lies, the window's black beyond it.
+    const TBitmap frame = session.Frame(*form);
+    ASSERT_EQ(frame.Width(), 1366);
+    ASSERT_EQ(frame.Height(), 900);
+    EXPECT_EQ(session.PixelAt(1023, 767), Green);
+    EXPECT_EQ(session.PixelAt(1365, 899), clBlack);
+    EXPECT_EQ(session.PixelAt(1100, 100), clBlack);
+
+    // A change that leaves the size as it was resizes nothing.
+    session.ChangeScreen(1366, 900);
+    EXPECT_EQ(resized.size(), 1u);
+    session.ChangeScreen(800, 600);
+    ASSERT_EQ(resized.size(), 2u);
+    EXPECT_EQ(resized.back(), std::make_pair(800, 600));
+    EXPECT_EQ(session.Frame(*form).Width(), 800);
+}

@@ -11,7 +11,8 @@
 #include "../keys.h"
 
 struct BackendEvent {
-    enum Kind { MouseDown, MouseUp, KeyDown, CloseRequest, Repaint };
+    // ScreenChange: the primary screen took a new size (ScreenWidth, ScreenHeight).
+    enum Kind { MouseDown, MouseUp, KeyDown, CloseRequest, Repaint, ScreenChange };
     Kind kind = Repaint;
     int window = -1;  // the back end's window id
     int x = 0;        // pointer position in the window's client area
@@ -26,18 +27,23 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
+    // The primary screen (monitor), whose top-left corner is the origin of the
+    // windows' places, wherever it lies in the desktop.
     virtual int ScreenWidth() const = 0;
     virtual int ScreenHeight() const = 0;
 
-    // A borderless window, hidden until shown.
-    virtual int CreateWindow(int left, int top, int width, int height) = 0;
+    // A borderless window, hidden until shown. A window that fills the screen is
+    // put into the desktop's full-screen state, above panels and task bars, and
+    // follows the screen's size; the others stand where they are put.
+    virtual int CreateWindow(int left, int top, int width, int height, bool fillsScreen) = 0;
     virtual void DestroyWindow(int window) = 0;
     virtual void SetWindowBounds(int window, int left, int top, int width, int height) = 0;
     virtual void ShowWindow(int window, bool visible) = 0;
     // Brings the window above the others of the program and gives it the keyboard.
     virtual void RaiseWindow(int window) = 0;
     virtual void SetWindowIcon(int window, const TBitmap& icon) = 0;
-    // Tells the window manager that a modal window belongs above its owner.
+    // Marks a window as a dialog of its owner, to stand above it with the
+    // keyboard and float over it; asked before the window is shown.
     virtual void SetModalFor(int /*window*/, int /*owner*/) {}
     // The pixels the window shows, for the toolkit to compose its next frame in
     // place: no frame of its own, no copy. They stay valid until the window is

@@ -13,7 +13,7 @@ HeadlessBackend::HeadlessBackend(int screenWidth, int screenHeight)
 {
 }
 
-int HeadlessBackend::CreateWindow(int left, int top, int width, int height)
+int HeadlessBackend::CreateWindow(int left, int top, int width, int height, bool fillsScreen)
 {
     const int id = nextWindow_++;
     Window& w = windows_[id];
@@ -21,6 +21,7 @@ int HeadlessBackend::CreateWindow(int left, int top, int width, int height)
     w.Top = top;
     w.Width = width;
     w.Height = height;
+    w.FillsScreen = fillsScreen;
     zOrder_.push_back(id);
     return id;
 }
@@ -54,6 +55,27 @@ void HeadlessBackend::RaiseWindow(int window)
     if (!windows_.count(window)) return;
     zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), window), zOrder_.end());
     zOrder_.push_back(window);
+}
+
+void HeadlessBackend::SetModalFor(int window, int owner)
+{
+    if (auto it = windows_.find(window); it != windows_.end()) it->second.Owner = owner;
+}
+
+void HeadlessBackend::ChangeScreen(int width, int height)
+{
+    screenWidth_ = width;
+    screenHeight_ = height;
+    for (auto& [id, w] : windows_)
+        if (w.FillsScreen) {
+            w.Left = 0;
+            w.Top = 0;
+            w.Width = width;
+            w.Height = height;
+        }
+    BackendEvent event;
+    event.kind = BackendEvent::ScreenChange;
+    Inject(event);
 }
 
 void HeadlessBackend::SetWindowIcon(int window, const TBitmap& icon)

@@ -20,12 +20,13 @@ public:
 
     int ScreenWidth() const override { return screenWidth_; }
     int ScreenHeight() const override { return screenHeight_; }
-    int CreateWindow(int left, int top, int width, int height) override;
+    int CreateWindow(int left, int top, int width, int height, bool fillsScreen) override;
     void DestroyWindow(int window) override;
     void SetWindowBounds(int window, int left, int top, int width, int height) override;
     void ShowWindow(int window, bool visible) override;
     void RaiseWindow(int window) override;
     void SetWindowIcon(int window, const TBitmap& icon) override;
+    void SetModalFor(int window, int owner) override;
     Pixels WindowPixels(int window) override;
     void Present(int window, const std::vector<TRect>& changed) override;
     void SetCursor(TCursor id, const TCursorImage* image) override;
@@ -37,6 +38,8 @@ public:
     struct Window {
         int Left = 0, Top = 0, Width = 0, Height = 0;
         bool Visible = false;
+        bool FillsScreen = false;
+        int Owner = -1;  // the window it is a dialog of
         TBitmap Pixels;  // what the toolkit composes in
         TBitmap Frame;   // what the screen shows: Pixels as they were in each rectangle presented
         TBitmap Icon;
@@ -56,6 +59,10 @@ public:
     void DropPending() { queue_.clear(); }
     // Events handed out so far.
     std::uint64_t Delivered() const { return delivered_; }
+
+    // The screen takes a new size, as when the player changes the monitor's
+    // mode: a window that fills the screen follows it, and the program is told.
+    void ChangeScreen(int width, int height);
 
     // Moves the clock on.
     void Pass(std::uint64_t ms) { now_ += ms; }

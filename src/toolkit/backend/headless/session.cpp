@@ -263,6 +263,12 @@ void Session::CloseRequest(const TForm* form)
     Settle();
 }
 
+void Session::ChangeScreen(int width, int height)
+{
+    backend_->ChangeScreen(width, height);
+    Settle();
+}
+
 void Session::Advance(std::uint64_t ms)
 {
     if (Answering()) {

@@ -99,6 +99,9 @@ public:
     // manager's close button or a session logout would.
     void CloseRequest(const TForm* form = nullptr);
 
+    // The screen takes a new size, and the program handles what follows.
+    void ChangeScreen(int width, int height);
+
     // Lets ms milliseconds of virtual time pass: every timer due in that span
     // fires at its own deadline, one at a time, with the loop's work between.
     void Advance(std::uint64_t ms);

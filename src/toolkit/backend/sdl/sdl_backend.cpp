@@ -4,18 +4,22 @@
 #include <X11/Xlib.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <wayland-client-core.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "backend/backend.h"
 #include "sdl_ptrs.h"
+#include "x11_desktop.h"
 
 namespace {
 
@@ -47,10 +51,14 @@ SDL_Rect SdlRect(const TRect& r)
     return SDL_Rect{r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top};
 }
 
-// The virtual-key codes the game's handlers compare against.
-std::uint16_t VirtualKey(SDL_Keycode key)
+// The virtual-key codes the game's handlers compare against. A letter key of a
+// layout without Latin letters keeps the letter of its place on a US keyboard;
+// on a Latin layout a letter is where the layout puts it.
+std::uint16_t VirtualKey(SDL_Keycode key, SDL_Scancode place)
 {
     if (key >= SDLK_a && key <= SDLK_z) return std::uint16_t('A' + (key - SDLK_a));
+    if (!(key & SDLK_SCANCODE_MASK) && key >= 0x80 && place >= SDL_SCANCODE_A && place <= SDL_SCANCODE_Z)
+        return std::uint16_t('A' + (place - SDL_SCANCODE_A));
     if (key >= SDLK_0 && key <= SDLK_9) return std::uint16_t('0' + (key - SDLK_0));
     if (key >= SDLK_F1 && key <= SDLK_F12) return std::uint16_t(VK_F1 + (key - SDLK_F1));
     if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return std::uint16_t(VK_NUMPAD0 + 1 + (key - SDLK_KP_1));
@@ -138,63 +146,55 @@ class SdlBackend : public Backend {
 public:
     SdlBackend()
     {
-        // Losing the focus to another window must not minimise the game, and X11
-        // must keep the window surface in shared memory instead of a software GL.
+        // Losing the focus to another window must not minimise the game.
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // The first press on a window that has not got the focus is a press too.
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         // Closing a window closes that window only: a message box shown before
         // the main window is the only window, and SDL would end the program with it.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-        // When the X server goes away, Xlib's default ends the program through
-        // exit(), whose destructors would then wait on the dead connection for
-        // ever: say so in one line and end at once instead. SDL also wakes its
-        // waiting loop by sending an event to a window over a second connection;
-        // when that window has just been destroyed the server answers BadWindow,
-        // which Xlib's default would make fatal. Set before SDL starts, these stay
-        // in force until SDL has closed its connections.
-        XSetIOErrorHandler([](Display*) -> int {
-            static const char message[] = "The game lost the connection to its display.\n";
-            [[maybe_unused]] const auto written = ::write(2, message, sizeof message - 1);
-            ::_exit(1);
-        });
-        XSetErrorHandler([](Display* display, XErrorEvent* error) -> int {
-            constexpr unsigned char SendEvent = 25;
-            if (error->error_code == BadWindow && error->request_code == SendEvent) return 0;
-            char text[160] = "";
-            XGetErrorText(display, error->error_code, text, sizeof text);
-            std::fprintf(stderr, "X error ignored: %s (request %u)\n", text, unsigned(error->request_code));
-            return 0;
-        });
+        x11::InstallErrorHandlers();
         // SDL would fall back to drawing off screen, where nobody sees the game:
         // only a real display will do, unless SDL_VIDEODRIVER says otherwise.
         std::string drivers;
         if (std::getenv("DISPLAY")) drivers = "x11";
         if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
         if (drivers.empty() && !std::getenv("SDL_VIDEODRIVER"))
-            throw EToolkitError("The game cannot open its window: there is no display (DISPLAY is not set).");
+            throw EToolkitError("The game cannot open its window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set).");
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
+        // SDL finds no screen through RandR when no monitor is active, and then
+        // none at all: the whole X screen serves instead.
+        if (std::getenv("DISPLAY")) {
+            desktop_ = x11::Desktop::Open();
+            if (desktop_ && !desktop_->MonitorActive()) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+        }
         // A dock matches the windows to the desktop entry by their class (X11) or
         // application id (Wayland), which the build names; a user's choice stays.
         setenv("SDL_VIDEO_X11_WMCLASS", LICE_APP_ID, 0);
         setenv("SDL_VIDEO_WAYLAND_WMCLASS", LICE_APP_ID, 0);
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
-            throw EToolkitError(
-                std::string("The game cannot open its window: the display cannot be opened (") +
-                SDL_GetError() + ").");
-        SDL_DisplayMode mode{};
-        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+            throw EToolkitError(std::string("The game cannot open its window: no video driver starts (") +
+                                SDL_GetError() + ").");
+        driver_ = SDL_GetCurrentVideoDriver();
+        if (driver_ == "dummy" || driver_ == "offscreen") {
+            SDL_Quit();
+            throw EToolkitError("The game cannot open its window: the video driver " + driver_ +
+                                " shows no window.");
+        }
+        if (driver_ != "x11") desktop_.reset();
+        // On X11 the window surface stays in shared memory instead of a software
+        // GL. Wayland has no other way to show a window surface than SDL's GL.
+        if (desktop_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!ReadScreen()) {
             const std::string why = SDL_GetError();
             SDL_Quit();
             throw EToolkitError("The game cannot open its window: the screen's size is unknown (" + why +
                                 ").");
         }
-        width_ = mode.w;
-        height_ = mode.h;
         // The game reads keys, not text: no input method, no text events to wake us.
         SDL_StopTextInput();
-        // X's own key events, to tell the repeats of a held key (NoteKey).
+        // X's own key events, to tell the repeats of a held key (NoteKey), and
+        // RandR's, to follow the screen.
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
 
@@ -206,18 +206,27 @@ public:
         SDL_Quit();
     }
 
-    int ScreenWidth() const override { return width_; }
-    int ScreenHeight() const override { return height_; }
+    int ScreenWidth() const override { return screen_.Width; }
+    int ScreenHeight() const override { return screen_.Height; }
 
-    int CreateWindow(int left, int top, int width, int height) override
+    int CreateWindow(int left, int top, int width, int height, bool fillsScreen) override
     {
-        // A borderless window of the screen's size fills it with or without a
-        // window manager; the fullscreen flags do not under a bare X server.
-        SDL_Window* window = SDL_CreateWindow(LICE_WINDOW_TITLE, left, top, std::max(width, 1),
-                                              std::max(height, 1), SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+        // On X11 the window stands on the primary monitor at its size, which
+        // is all a bare X server gives, and asks the window manager for the
+        // full-screen state; a Wayland compositor places and sizes it itself.
+        Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+        if (fillsScreen) flags |= desktop_ ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_Window* window = SDL_CreateWindow(LICE_WINDOW_TITLE, screen_.Left + left, screen_.Top + top,
+                                              std::max(width, 1), std::max(height, 1), flags);
         if (!window) throw EToolkitError(std::string("The game cannot open its window: ") + SDL_GetError());
         const int id = int(SDL_GetWindowID(window));
-        windows_[id].window.reset(window);
+        Window& w = windows_[id];
+        w.window.reset(window);
+        w.fillsScreen = fillsScreen;
+        if (desktop_) {
+            if (windows_.size() == 1) desktop_->WatchScreen(window);
+            if (fillsScreen) desktop_->AskFullScreen(window, false);
+        }
         return id;
     }
 
@@ -225,16 +234,31 @@ public:
 
     void SetWindowBounds(int window, int left, int top, int width, int height) override
     {
-        if (SDL_Window* w = Find(window)) {
-            SDL_SetWindowSize(w, std::max(width, 1), std::max(height, 1));
-            SDL_SetWindowPosition(w, left, top);
-            windows_[window].surface = nullptr;
-        }
+        auto it = windows_.find(window);
+        if (it == windows_.end()) return;
+        SDL_Window* w = it->second.window.get();
+        // The compositor sizes a full-screen window on Wayland.
+        if (it->second.fillsScreen && !desktop_) return;
+        SDL_SetWindowSize(w, std::max(width, 1), std::max(height, 1));
+        SDL_SetWindowPosition(w, screen_.Left + left, screen_.Top + top);
+        it->second.surface = nullptr;
+        if (it->second.fillsScreen && it->second.shown) desktop_->AskFullScreen(w, true);
     }
 
     void ShowWindow(int window, bool visible) override
     {
-        if (SDL_Window* w = Find(window)) visible ? SDL_ShowWindow(w) : SDL_HideWindow(w);
+        auto it = windows_.find(window);
+        if (it == windows_.end()) return;
+        Window& w = it->second;
+        if (!visible) {
+            SDL_HideWindow(w.window.get());
+            return;
+        }
+        SDL_ShowWindow(w.window.get());
+        // A Wayland window has its toplevel, which takes the parent, only once shown.
+        if (!desktop_ && w.owner) SDL_SetWindowModalFor(w.window.get(), w.owner);
+        if (desktop_ && w.fillsScreen && !w.shown) desktop_->AskFullScreen(w.window.get(), true);
+        w.shown = true;
     }
 
     void RaiseWindow(int window) override
@@ -242,7 +266,7 @@ public:
         if (SDL_Window* w = Find(window)) {
             SDL_RaiseWindow(w);
             // Without a window manager nobody else hands out the keyboard.
-            SDL_SetWindowInputFocus(w);
+            if (desktop_) SDL_SetWindowInputFocus(w);
         }
     }
 
@@ -256,9 +280,14 @@ public:
 
     void SetModalFor(int window, int owner) override
     {
-        SDL_Window* w = Find(window);
+        auto it = windows_.find(window);
         SDL_Window* o = Find(owner);
-        if (w && o) SDL_SetWindowModalFor(w, o);
+        if (it == windows_.end() || !o) return;
+        it->second.owner = o;
+        if (desktop_)
+            desktop_->MarkDialog(it->second.window.get(), o);
+        else
+            SDL_SetWindowModalFor(it->second.window.get(), o);
     }
 
     // The window's surface is SDL's frame buffer (shared memory with the X
@@ -270,7 +299,10 @@ public:
         if (it == windows_.end()) return {};
         Window& w = it->second;
         SDL_Surface* surface = SDL_GetWindowSurface(w.window.get());
-        if (!surface || surface->w <= 0 || surface->h <= 0) return {};
+        // A window that cannot show its pixels would leave the game running unseen.
+        if (!surface)
+            throw EToolkitError(std::string("The game cannot show its window: ") + SDL_GetError() + ".");
+        if (surface->w <= 0 || surface->h <= 0) return {};
         // SDL makes a new surface when the window's size changes.
         const bool kept = surface == w.surface && surface->pixels == w.surfacePixels &&
                           surface->w == w.pixels.Width() && surface->h == w.pixels.Height();
@@ -415,11 +447,13 @@ private:
                 return true;
             }
             case SDL_SYSWMEVENT:
-                if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11)
-                    NoteKey(e.syswm.msg->msg.x11.event);
-                return false;
+                if (!e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+                NoteKey(e.syswm.msg->msg.x11.event);
+                return desktop_ && desktop_->ScreenChanged(e.syswm.msg->msg.x11.event) && ScreenMoved(event);
+            case SDL_DISPLAYEVENT:
+                return ScreenMoved(event);
             case SDL_KEYDOWN:
-                event.key = VirtualKey(e.key.keysym.sym);
+                event.key = VirtualKey(e.key.keysym.sym, e.key.keysym.scancode);
                 if (event.key == 0) return false;
                 event.kind = BackendEvent::KeyDown;
                 event.window = int(e.key.windowID);
@@ -427,6 +461,7 @@ private:
                 event.repeat = e.key.repeat != 0 || repeats_;
                 return true;
             case SDL_QUIT:
+                EndIfCompositorLost();
                 event.kind = BackendEvent::CloseRequest;
                 return true;
             case SDL_WINDOWEVENT:
@@ -435,12 +470,16 @@ private:
                     case SDL_WINDOWEVENT_CLOSE:
                         event.kind = BackendEvent::CloseRequest;
                         return true;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
                         // SDL gives the window a new surface: all of it is composed again.
-                        if (auto it = windows_.find(event.window); it != windows_.end())
-                            it->second.surface = nullptr;
+                        auto it = windows_.find(event.window);
+                        if (it != windows_.end()) it->second.surface = nullptr;
+                        // A compositor resizes a full-screen window when its output changes.
+                        if (it != windows_.end() && it->second.fillsScreen && ScreenMoved(event)) return true;
+                        event.window = int(e.window.windowID);
                         event.kind = BackendEvent::Repaint;
                         return true;
+                    }
                     // A window that comes up presents itself; the exposure that
                     // follows its mapping is what says the screen lost it.
                     case SDL_WINDOWEVENT_EXPOSED:
@@ -453,6 +492,47 @@ private:
             default:
                 return false;
         }
+    }
+
+    // The primary monitor's place and size, from RandR on X11 (SDL keeps the
+    // size it found at its start) and from SDL elsewhere.
+    bool ReadScreen()
+    {
+        if (desktop_) {
+            const x11::Monitor m = desktop_->PrimaryMonitor();
+            screen_ = {m.Left, m.Top, m.Width, m.Height};
+            return m.Width > 0 && m.Height > 0;
+        }
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return false;
+        screen_ = {bounds.x, bounds.y, bounds.w, bounds.h};
+        return true;
+    }
+
+    // Reads the screen again; true, with the event to tell, when it changed.
+    bool ScreenMoved(BackendEvent& event)
+    {
+        const x11::Monitor before = screen_;
+        if (!ReadScreen()) screen_ = before;
+        if (screen_ == before) return false;
+        event = BackendEvent{};
+        event.kind = BackendEvent::ScreenChange;
+        return true;
+    }
+
+    // SDL asks a program to quit when its Wayland compositor has gone: that
+    // ends the game as a lost X server does.
+    void EndIfCompositorLost()
+    {
+        if (driver_ != "wayland" || windows_.empty()) return;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(windows_.begin()->second.window.get(), &info) ||
+            info.subsystem != SDL_SYSWM_WAYLAND || wl_display_get_error(info.info.wl.display) == 0)
+            return;
+        static const char message[] = "The game lost the connection to its display.\n";
+        [[maybe_unused]] const auto written = ::write(2, message, sizeof message - 1);
+        ::_exit(1);
     }
 
     // SDL forgets which keys are down when the keyboard passes from one of our
@@ -481,10 +561,14 @@ private:
     std::map<unsigned, KeyHistory> keys_;
     bool repeats_ = false;  // whether the key-down on its way repeats, as X's event said
 
-    int width_ = 0;
-    int height_ = 0;
+    std::string driver_;                     // SDL's video driver
+    std::unique_ptr<x11::Desktop> desktop_;  // on X11 only
+    x11::Monitor screen_;                    // the primary monitor in the desktop
     struct Window {
         WindowPtr window;
+        bool fillsScreen = false;
+        bool shown = false;
+        SDL_Window* owner = nullptr;     // the window it is a dialog of
         SDL_Surface* surface = nullptr;  // SDL's, as last seen
         void* surfacePixels = nullptr;
         bool direct = false;  // `pixels` are the surface's own

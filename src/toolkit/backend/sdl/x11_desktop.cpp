@@ -1,0 +1,175 @@
+// The X11 desktop: RandR's monitors, EWMH's states and window types, X errors.
+#include "x11_desktop.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/Xrandr.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace x11 {
+
+namespace {
+
+// EWMH's _NET_WM_STATE messages.
+constexpr long StateAdd = 1;
+constexpr long SourceApplication = 1;
+
+Window XWindowOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return None;
+    return info.info.x11.window;
+}
+
+Display* DisplayOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    return info.info.x11.display;
+}
+
+}  // namespace
+
+void InstallErrorHandlers()
+{
+    // When the X server goes away, Xlib's default ends the program through
+    // exit(), whose destructors would then wait on the dead connection for
+    // ever: say so in one line and end at once instead.
+    XSetIOErrorHandler([](Display*) -> int {
+        static const char message[] = "The game lost the connection to its display.\n";
+        [[maybe_unused]] const auto written = ::write(2, message, sizeof message - 1);
+        ::_exit(1);
+    });
+    // Two errors are expected and harmless. SDL wakes its waiting loop by
+    // sending an event to a window, which may just have been destroyed. And the
+    // keyboard is handed to a window as it comes up, which under a window
+    // manager may not be viewable yet; the window manager gives it the focus then.
+    XSetErrorHandler([](Display* display, XErrorEvent* error) -> int {
+        if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+        if (error->error_code == BadMatch && error->request_code == X_SetInputFocus) return 0;
+        char text[160] = "";
+        XGetErrorText(display, error->error_code, text, sizeof text);
+        std::fprintf(stderr, "X error ignored: %s (request %u)\n", text, unsigned(error->request_code));
+        return 0;
+    });
+}
+
+Desktop::Desktop(Display* display) : display_(display) {}
+
+Desktop::~Desktop()
+{
+    XCloseDisplay(display_);
+}
+
+std::unique_ptr<Desktop> Desktop::Open()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return nullptr;
+    return std::unique_ptr<Desktop>(new Desktop(display));
+}
+
+Monitor Desktop::PrimaryMonitor() const
+{
+    if (auto monitor = ActiveMonitor()) return *monitor;
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, DefaultRootWindow(display_), &attributes);
+    return Monitor{0, 0, attributes.width, attributes.height};
+}
+
+std::optional<Monitor> Desktop::ActiveMonitor() const
+{
+    const Window root = DefaultRootWindow(display_);
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XRRQueryExtension(display_, &eventBase, &errorBase) || !XRRQueryVersion(display_, &major, &minor) ||
+        (major == 1 && minor < 5))
+        return std::nullopt;
+    int count = 0;
+    XRRMonitorInfo* list = XRRGetMonitors(display_, root, True, &count);
+    std::optional<Monitor> found;
+    for (int i = 0; i < count; ++i) {
+        const XRRMonitorInfo& m = list[i];
+        if (m.width <= 0 || m.height <= 0) continue;
+        if (!found || m.primary) found = Monitor{m.x, m.y, m.width, m.height};
+        if (m.primary) break;
+    }
+    if (list) XRRFreeMonitors(list);
+    return found;
+}
+
+void Desktop::WatchScreen(SDL_Window* window)
+{
+    Display* sdl = DisplayOf(window);
+    int errorBase = 0;
+    if (!sdl || !XRRQueryExtension(sdl, &randrEvents_, &errorBase)) {
+        randrEvents_ = -1;
+        return;
+    }
+    // The selection replaces SDL's own on this connection: output changes stay in it.
+    XRRSelectInput(sdl, DefaultRootWindow(sdl),
+                   RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    XFlush(sdl);
+}
+
+bool Desktop::ScreenChanged(const XEvent& event)
+{
+    if (randrEvents_ < 0) return false;
+    if (event.type == randrEvents_ + RRScreenChangeNotify) {
+        // Keeps Xlib's idea of the screen's size in step.
+        XEvent copy = event;
+        XRRUpdateConfiguration(&copy);
+        return true;
+    }
+    return event.type == randrEvents_ + RRNotify;
+}
+
+void Desktop::AskFullScreen(SDL_Window* window, bool mapped)
+{
+    const Window xwindow = XWindowOf(window);
+    if (xwindow == None) return;
+    const Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
+    const Atom fullScreen = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
+    if (!mapped) {
+        XChangeProperty(display_, xwindow, state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&fullScreen), 1);
+    } else {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = xwindow;
+        message.xclient.message_type = state;
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = StateAdd;
+        message.xclient.data.l[1] = long(fullScreen);
+        message.xclient.data.l[3] = SourceApplication;
+        XSendEvent(display_, DefaultRootWindow(display_), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    }
+    // In the server before SDL's own connection maps the window.
+    XSync(display_, False);
+}
+
+void Desktop::MarkDialog(SDL_Window* window, SDL_Window* owner)
+{
+    const Window xwindow = XWindowOf(window);
+    const Window xowner = XWindowOf(owner);
+    if (xwindow == None || xowner == None) return;
+    XSetTransientForHint(display_, xwindow, xowner);
+    const Atom type = XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dialog = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(display_, xwindow, type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dialog), 1);
+    const Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
+    const Atom modal = XInternAtom(display_, "_NET_WM_STATE_MODAL", False);
+    XChangeProperty(display_, xwindow, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&modal), 1);
+    XSync(display_, False);
+}
+
+}  // namespace x11

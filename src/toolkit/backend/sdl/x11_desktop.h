@@ -1,0 +1,63 @@
+// What the game needs of an X11 desktop beyond what SDL gives: the primary
+// monitor as RandR has it now, the window manager's full-screen state, windows
+// marked as dialogs, and X errors that end or warn as they should.
+#pragma once
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <optional>
+
+namespace x11 {
+
+struct Monitor {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    friend bool operator==(const Monitor&, const Monitor&) = default;
+};
+
+// Sets how X errors end the program or are let pass; called before SDL starts,
+// they stay in force until SDL has closed its connections.
+void InstallErrorHandlers();
+
+// A connection of our own to the X display, to ask it where the primary
+// monitor lies and to watch the screen change on SDL's connection.
+class Desktop {
+public:
+    // Null when DISPLAY names no display that can be opened.
+    static std::unique_ptr<Desktop> Open();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+    ~Desktop();
+
+    // The primary monitor: the one RandR marks primary, else the first active
+    // one, else (no monitor active, or no RandR) the whole screen.
+    Monitor PrimaryMonitor() const;
+    // Whether RandR has a monitor that shows anything; SDL finds no screen
+    // through RandR when none does.
+    bool MonitorActive() const { return ActiveMonitor().has_value(); }
+
+    // Asks for the events that say the screen changed, on the connection the
+    // window's events come by (SDL's, which hands them over as SDL_SYSWMEVENT).
+    void WatchScreen(SDL_Window* window);
+    // Whether an event SDL handed over says the screen or a monitor changed.
+    bool ScreenChanged(const XEvent& event);
+
+    // Puts the window into the window manager's full-screen state: asked for
+    // before it is mapped, so that a window manager running now or started
+    // later reads it, and asked again once mapped.
+    void AskFullScreen(SDL_Window* window, bool mapped);
+    // Marks a window as a modal dialog of its owner, before it is mapped.
+    void MarkDialog(SDL_Window* window, SDL_Window* owner);
+
+private:
+    explicit Desktop(Display* display);
+    std::optional<Monitor> ActiveMonitor() const;
+    Display* display_;
+    int randrEvents_ = -1;  // RandR's first event number on the watched connection
+};
+
+}  // namespace x11

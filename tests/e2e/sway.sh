@@ -79,7 +79,7 @@ sway_plug_pointer() {
     "$program" >"$SWAY_TMP/pointer.out" 2>&1 &
     POINTER_PID=$!
     for i in $(seq 50); do
-        grep -qx plugged "$SWAY_TMP/pointer.out" && return 0
+        grep -qsx plugged "$SWAY_TMP/pointer.out" && return 0
         kill -0 "$POINTER_PID" 2>/dev/null || break
         sleep 0.1
     done
@@ -91,9 +91,12 @@ pointer_to() {
     swaymsg -q seat seat0 cursor set "$1" "$2"
 }
 
-# Clicks the left button (or BUTTON: 1, 2 or 3) at X Y.
+# Clicks the left button (or BUTTON: 1, 2 or 3) at X Y. The pointer rests there
+# a moment first, as a hand's does: through XWayland a press that follows the
+# entry into another window at once is now and then lost.
 click_at() {
     pointer_to "$1" "$2"
+    sleep 0.1
     swaymsg -q seat seat0 cursor press "button${3:-1}"
     swaymsg -q seat seat0 cursor release "button${3:-1}"
 }

@@ -93,14 +93,19 @@ game_windows() {
         | "\(.type) \(.fullscreen_mode) \(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height)"'
 }
 
-# The main window is in the full-screen state and covers the whole output.
+# The main window is in the full-screen state and covers the whole output; a
+# compositor may take a moment to grant the state after the first frame.
 check_fills_output() {
-    local windows main
-    windows=$(game_windows)
+    local windows main i
+    for i in $(seq 30); do
+        windows=$(game_windows)
+        # A window that was floating when it went full screen stays a floating_con.
+        main=$(echo "$windows" | head -1)
+        [ "${main#* }" = "1 0 0 $WIDTH $HEIGHT" ] && break
+        sleep 0.1
+    done
     echo "the game's windows (type, full screen, x, y, width, height):"
     echo "$windows" | sed 's/^/  /'
-    # A window that was floating when it went full screen stays a floating_con.
-    main=$(echo "$windows" | head -1)
     [ "${main#* }" = "1 0 0 $WIDTH $HEIGHT" ] || fail "the main window is not full screen over the output: $main"
 }
 
@@ -226,10 +231,9 @@ lost)
     took=$(awk -v from="$sent" -v now="$EPOCHREALTIME" 'BEGIN { printf "%d", (now - from) * 1000 }')
     echo "compositor gone: ended with status $APP_STATUS after $took ms: $(cat "$E2E_TMP/err")"
     [ "$APP_STATUS" = 1 ] || fail "exit status $APP_STATUS when the compositor went away"
-    [ "$(wc -l <"$E2E_TMP/err")" = 1 ] && [ -n "$(tr -d '[:space:]' <"$E2E_TMP/err")" ] ||
-        fail "not one line on standard error"
-    [ "$mode" = native ] || [ "$(cat "$E2E_TMP/err")" = "The game lost the connection to its display." ] ||
-        fail "not the line about the lost display"
+    # The same one line as when an X server goes away.
+    [ "$(cat "$E2E_TMP/err")" = "The game lost the connection to its display." ] ||
+        fail "not the one line about the lost display"
     ;;
 
 *)

@@ -227,13 +227,8 @@ lost)
     start_playing
     sent=$EPOCHREALTIME
     kill -KILL "$SWAY_PID"
-    wait_exit 5
-    took=$(awk -v from="$sent" -v now="$EPOCHREALTIME" 'BEGIN { printf "%d", (now - from) * 1000 }')
-    echo "compositor gone: ended with status $APP_STATUS after $took ms: $(cat "$E2E_TMP/err")"
-    [ "$APP_STATUS" = 1 ] || fail "exit status $APP_STATUS when the compositor went away"
-    # The same one line as when an X server goes away.
-    [ "$(cat "$E2E_TMP/err")" = "The game lost the connection to its display." ] ||
-        fail "not the one line about the lost display"
+    # The same one line and status as when an X server goes away.
+    expect_display_lost compositor "$sent" 5
     ;;
 
 *)

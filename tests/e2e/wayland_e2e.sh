@@ -50,7 +50,12 @@ E2E_PIDS+=("$POINTER_PID")
 case $mode in
 native)
     mkdir -m 0700 "$E2E_TMP/game-run"
-    game_env=(env -u DISPLAY SDL_VIDEODRIVER=wayland XDG_RUNTIME_DIR="$E2E_TMP/game-run")
+    # In the sanitizer build, SDL's Wayland driver and the software GL it draws
+    # through leave a few kilobytes behind at the end, some in a driver already
+    # unloaded, so no suppression can name them; the same game on X11 (the
+    # XWayland cases and the Xvfb ones) still checks for leaks of ours.
+    game_env=(env -u DISPLAY SDL_VIDEODRIVER=wayland XDG_RUNTIME_DIR="$E2E_TMP/game-run"
+              ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
     ;;
 xwayland)
     display=$(sway_xwayland_display) || fail "no XWayland"

@@ -164,24 +164,22 @@ void PlaceLongGame(TGameState& game, int width, int height)
         const int y = (i * 613) % height;
         const int dx = i % 2 ? 5 + i % 10 : -(5 + i % 10);
         if (i % 4 < 2)
-            game.Shapes.push_back(std::make_unique<TDobry>(x, y, dx, 2 - i % 5, scale));
+            game.Shapes.push_back(std::make_unique<TDobry>(game.Field(), x, y, dx, 2 - i % 5, scale));
         else
-            game.Shapes.push_back(std::make_unique<TZly>(x, y, dx, 2 - i % 5, scale));
+            game.Shapes.push_back(std::make_unique<TZly>(game.Field(), x, y, dx, 2 - i % 5, scale));
     }
     for (int i = 0; i < 1003; ++i) {
-        game.Hits.push_back(std::make_unique<TTrafil>((i * 37) % width, (i * 53) % height, 40, 30));
+        game.Hits.push_back(
+            std::make_unique<TTrafil>(game.Field(), (i * 37) % width, (i * 53) % height, 40, 30));
         if (i < 1000) game.Hits.back()->Frame = 4;
     }
 }
 
-// The steps of a tick that draw; then the lice and flashes go back to where they
-// were, so that every round draws the same frame.
+// The frame of a tick; then the lice and flashes go back to where they were, so
+// that every round draws the same frame.
 void DrawTick(TGameState& game)
 {
-    game.PaintBackground();
-    game.MoveShapes();
-    game.DrawHits();
-    game.RemoveShapesOffField();
+    game.PlayFrame();
     for (auto& louse : game.Shapes) louse->X -= louse->DX, louse->Y -= louse->DY;
     for (std::size_t i = 1000; i < game.Hits.size(); ++i) game.Hits[i]->Frame = 1 + int(i % 3);
 }
@@ -213,7 +211,7 @@ void GameTick(benchmark::State& state)
     game.PicBackground = std::make_unique<TJPEGImage>();
     game.PicBackground->LoadFromFile(data + "hair.jpg");
     PlaceLongGame(game, width, height);
-    game.PaintBackground();  // the first drawing decodes the background
+    DrawTick(game);  // the first drawing decodes the background
     for (auto _ : state) {
         DrawTick(game);
         benchmark::DoNotOptimize(field.ScanLine(0));

@@ -5,6 +5,11 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vsi)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "The Vši developers <developers@vsi.example>")
+# The program and its pictures are free software under the GNU GPL, version 3 or
+# later. A Debian package says so in its copyright file (packaging/copyright);
+# these are CPack's own fields for it, for the generators that have them.
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/COPYING)
+set(CPACK_RPM_PACKAGE_LICENSE "GPL-3.0-or-later")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "shooting gallery of lice crawling across hair")
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "A small full-screen game for one player with a mouse and a keyboard. Lice"

@@ -9,44 +9,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "bmp_file.h"
+
 namespace {
-
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    out.push_back(std::uint8_t(v));
-    out.push_back(std::uint8_t(v >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-// The file header and a BITMAPINFOHEADER, which every BMP reader knows.
-std::vector<std::uint8_t> BmpHeaders(int width, int height, int bits, std::uint32_t paletteSize,
-                                     std::uint32_t imageSize)
-{
-    std::vector<std::uint8_t> out;
-    std::uint32_t offset = 14 + 40 + paletteSize * 4;
-    out.push_back('B');
-    out.push_back('M');
-    Put32(out, offset + imageSize);
-    Put32(out, 0);
-    Put32(out, offset);
-    Put32(out, 40);
-    Put32(out, std::uint32_t(width));
-    Put32(out, std::uint32_t(height));
-    Put16(out, 1);
-    Put16(out, std::uint32_t(bits));
-    Put32(out, 0);  // no compression
-    Put32(out, imageSize);
-    Put32(out, 3780);  // 96 dots per inch
-    Put32(out, 3780);
-    Put32(out, paletteSize);
-    Put32(out, paletteSize);
-    return out;
-}
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
@@ -66,45 +31,33 @@ struct SurfaceFree {
 
 }  // namespace
 
+// The pictures are written at 96 dots per inch.
 void WriteBmp24(const std::string& path, const Picture& picture)
 {
-    std::uint32_t stride = (std::uint32_t(picture.width) * 3 + 3) & ~3u;
-    std::vector<std::uint8_t> out =
-        BmpHeaders(picture.width, picture.height, 24, 0, stride * std::uint32_t(picture.height));
-    for (int y = picture.height - 1; y >= 0; --y) {
-        std::size_t start = out.size();
+    BmpFile bmp;
+    bmp.width = picture.width;
+    bmp.height = picture.height;
+    bmp.pixelsPerMetre = 3780;
+    for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) {
-            Rgb8 c = picture.At(x, y);
-            out.push_back(c.b);
-            out.push_back(c.g);
-            out.push_back(c.r);
+            const Rgb8 c = picture.At(x, y);
+            bmp.pixels.push_back(std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b);
         }
-        out.resize(start + stride, 0);
-    }
-    WriteBytes(path, out);
+    WriteBmpFile(path, bmp);
 }
 
 void WriteBmp4(const std::string& path, int width, int height, const std::vector<std::uint8_t>& indices,
                const std::array<Rgb8, 16>& palette)
 {
-    std::uint32_t stride = ((std::uint32_t(width) + 1) / 2 + 3) & ~3u;
-    std::vector<std::uint8_t> out = BmpHeaders(width, height, 4, 16, stride * std::uint32_t(height));
-    for (Rgb8 c : palette) {
-        out.push_back(c.b);
-        out.push_back(c.g);
-        out.push_back(c.r);
-        out.push_back(0);
-    }
-    for (int y = height - 1; y >= 0; --y) {
-        std::size_t start = out.size();
-        for (int x = 0; x < width; x += 2) {
-            std::uint8_t hi = indices[std::size_t(y * width + x)];
-            std::uint8_t lo = x + 1 < width ? indices[std::size_t(y * width + x + 1)] : 0;
-            out.push_back(std::uint8_t((hi << 4) | (lo & 0x0F)));
-        }
-        out.resize(start + stride, 0);
-    }
-    WriteBytes(path, out);
+    BmpFile bmp;
+    bmp.width = width;
+    bmp.height = height;
+    bmp.bitsPerPixel = 4;
+    bmp.pixelsPerMetre = 3780;
+    bmp.allColoursImportant = true;
+    bmp.pixels.assign(indices.begin(), indices.end());
+    for (Rgb8 c : palette) bmp.palette.push_back(std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b);
+    WriteBmpFile(path, bmp);
 }
 
 void WriteJpeg(const std::string& path, const Picture& picture, int quality)

@@ -25,15 +25,14 @@ struct TPictures {
 };
 
 // The playing field: its surface, its size and the pictures of the game on it.
-// Lice and flashes take the field that is current when they are made; the game
-// state makes its own field current (see TGameState::SetField).
+// Whoever makes a louse or a flash hands it the field it paints on; a field
+// without a canvas or pictures paints nothing.
 struct TField {
     TCanvas* Canvas = nullptr;
     int Width = 0;
     int Height = 0;
     TPictures* Pictures = nullptr;
 };
-extern TField CurrentField;
 
 // A real value rounded to the nearest integer, halves to the even neighbour.
 int RoundHalfEven(double value);

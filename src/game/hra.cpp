@@ -13,23 +13,98 @@ constexpr int LeftLimit = -200;
 constexpr int RightMargin = 100;
 constexpr int TopLimit = -100;
 constexpr int BottomMargin = 100;
-constexpr int PointsPerSize = 15;
 
 }  // namespace
-
-TGameState::~TGameState()
-{
-    // Lice made later must not paint on a field that has gone.
-    if (CurrentField.Pictures == this) CurrentField = TField{};
-}
 
 void TGameState::SetField(TCanvas* canvas, int width, int height)
 {
     field_ = TField{canvas, width, height, this};
-    CurrentField = field_;
     shownBackground_ = nullptr;
     // The canvas tells the next tick what was drawn over the background.
     if (canvas) canvas->NoteDrawings(true);
+}
+
+void TGameState::Start()
+{
+    TickPhase = 0;
+    SpawnToggle = true;
+    SecondsLeft = SecondsPerGame;
+    Ammo = MagazineSize;
+    Score = 0;
+    Playing = true;
+}
+
+TOutcome TGameState::Tick()
+{
+    TOutcome outcome;
+    if (!Playing) return outcome;
+    PlayFrame();
+    if (TickPhase == 0) {
+        --SecondsLeft;
+        outcome.SecondPassed = true;
+        if (SecondsLeft == 0) {
+            // The game ends in this tick: no spawn, and the phase stays for the next start to set.
+            outcome.Ending = TEnding::TimeUp;
+            outcome.FinalScore = Score;
+            return outcome;
+        }
+        SpawnToggle = !SpawnToggle;
+    }
+    if (TickPhase == 0 && SpawnToggle) SpawnLice();
+    TickPhase = (TickPhase + 1) % TicksPerSecond;
+    return outcome;
+}
+
+TOutcome TGameState::Press(TMouseButton Button, int X, int Y)
+{
+    TOutcome outcome;
+    if (Button == mbLeft && Playing && Ammo > 0) {
+        // Kept on purpose: a shot at a field without lice costs no cartridge.
+        if (Shapes.empty()) return outcome;
+        --Ammo;
+        outcome.AmmoChanged = true;
+        Shoot(X, Y, outcome);
+    } else if (Button == mbRight && Playing && Ammo == 0) {
+        Ammo = MagazineSize;
+        outcome.AmmoChanged = true;
+        outcome.Points.push_back(AddPoints(false, ReloadPenaltyScale));
+    }
+    return outcome;
+}
+
+TOutcome TGameState::Key(std::uint16_t Key)
+{
+    TOutcome outcome;
+    if (Key == 'R' && Playing && Ammo == 0) {
+        Ammo = MagazineSize;
+        outcome.AmmoChanged = true;
+    }
+    if ((Key == VK_ESCAPE || Key == 'Q') && Playing) {
+        outcome.Ending = TEnding::EndedEarly;
+        outcome.FinalScore = Score;
+    }
+    return outcome;
+}
+
+void TGameState::End()
+{
+    Playing = false;
+    Clear();
+}
+
+void TGameState::PlayFrame()
+{
+    PaintBackground();
+    MoveShapes();
+    DrawHits();
+    RemoveShapesOffField();
+}
+
+int TGameState::AddPoints(bool Good, double Scale)
+{
+    const int points = Good ? PointsFor(Scale) : -PointsFor(Scale);
+    Score += points;
+    return points;
 }
 
 void TGameState::RemoveShape(std::size_t i)
@@ -76,7 +151,7 @@ void TGameState::MoveShapes()
     for (std::size_t i = 0; i < count; ++i) Shapes[i]->Move();
 }
 
-// From the last to the first, so an older flash covers a newer one.
+// Kept on purpose: from the last to the first, so an older flash covers a newer one.
 void TGameState::DrawHits()
 {
     for (std::size_t i = Hits.size(); i-- > 0;) Hits[i]->Draw();
@@ -88,6 +163,7 @@ void TGameState::RemoveShapesOffField()
         return l.X < LeftLimit || l.X > field_.Width + RightMargin || l.Y < TopLimit ||
                l.Y > field_.Height + BottomMargin;
     };
+    // Kept on purpose: the louse swapped into a freed place is tested only in the next tick.
     for (std::size_t i = 0; i < Shapes.size(); ++i)
         if (off(*Shapes[i])) RemoveShape(i);
 }
@@ -114,7 +190,7 @@ std::unique_ptr<TUtvar> NewLouse(const TField& field, int pictureWidth, int spee
     const bool fromLeft = f == 1;
     const int X = fromLeft ? 0 - RoundHalfEven(pictureWidth * Scale) - 1 : field.Width + 1;
     const int DX = fromLeft ? speed : -speed;
-    return std::make_unique<Louse>(X, Y, DX, DY, Scale);
+    return std::make_unique<Louse>(field, X, Y, DX, DY, Scale);
 }
 
 }  // namespace
@@ -127,20 +203,24 @@ void TGameState::SpawnLice()
     for (int k = 0; k < bad; ++k) Shapes.push_back(NewLouse<TZly>(field_, BadWidth, 5));
 }
 
+// Kept on purpose: every louse is hit in the box of the wood louse's picture at
+// its scale, an arctic louse too, whatever its own picture is.
 bool TGameState::Under(const TUtvar& louse, int x, int y) const
 {
     return louse.X < x && louse.Y < y && x < louse.X + GoodWidth * louse.Scale &&
            y < louse.Y + GoodHeight * louse.Scale;
 }
 
-void TGameState::Shoot(int x, int y, const std::function<void(const TUtvar& louse)>& scored)
+void TGameState::Shoot(int x, int y, TOutcome& outcome)
 {
+    // Kept on purpose: the louse swapped into a freed place is not tested by this shot.
     for (std::size_t i = 0; i < Shapes.size(); ++i) {
         const TUtvar& louse = *Shapes[i];
         if (!Under(louse, x, y)) continue;
-        Hits.push_back(std::make_unique<TTrafil>(louse.X, louse.Y, RoundHalfEven(GoodWidth * louse.Scale),
+        Hits.push_back(std::make_unique<TTrafil>(field_, louse.X, louse.Y,
+                                                 RoundHalfEven(GoodWidth * louse.Scale),
                                                  RoundHalfEven(GoodHeight * louse.Scale)));
-        scored(louse);
+        outcome.Points.push_back(AddPoints(louse.Good, louse.Scale));
         RemoveShape(i);
     }
 }

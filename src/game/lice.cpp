@@ -3,23 +3,14 @@
 
 #include <cmath>
 
-TField CurrentField;
-
 int RoundHalfEven(double value)
 {
     // lrint follows the current rounding mode, which is round-to-nearest-even.
     return static_cast<int>(std::lrint(value));
 }
 
-TUtvar::TUtvar(int x, int y, int dx, int dy, double scale, bool good)
-    : X(x),
-      Y(y),
-      DX(dx),
-      DY(dy),
-      Scale(scale),
-      Good(good),
-      Canvas(CurrentField.Canvas),
-      Pictures(CurrentField.Pictures)
+TUtvar::TUtvar(const TField& field, int x, int y, int dx, int dy, double scale, bool good)
+    : X(x), Y(y), DX(dx), DY(dy), Scale(scale), Good(good), Canvas(field.Canvas), Pictures(field.Pictures)
 {
 }
 
@@ -38,7 +29,10 @@ void TUtvar::Paint(TBitmap* right, TBitmap* left, int width, int height)
     Canvas->StretchDraw(Rect(X, Y, X + w, Y + h), DX > 0 ? right : left);
 }
 
-TDobry::TDobry(int X, int Y, int DX, int DY, double Scale) : TUtvar(X, Y, DX, DY, Scale, true) {}
+TDobry::TDobry(const TField& Field, int X, int Y, int DX, int DY, double Scale)
+    : TUtvar(Field, X, Y, DX, DY, Scale, true)
+{
+}
 
 void TDobry::Draw()
 {
@@ -52,7 +46,10 @@ void TDobry::Move()
     Step();
 }
 
-TZly::TZly(int X, int Y, int DX, int DY, double Scale) : TUtvar(X, Y, DX, DY, Scale, false) {}
+TZly::TZly(const TField& Field, int X, int Y, int DX, int DY, double Scale)
+    : TUtvar(Field, X, Y, DX, DY, Scale, false)
+{
+}
 
 void TZly::Draw()
 {
@@ -66,8 +63,8 @@ void TZly::Move()
     Step();
 }
 
-TTrafil::TTrafil(int left, int top, int width, int height)
-    : X(left + width / 2), Y(top + height / 2), Canvas(CurrentField.Canvas), Pictures(CurrentField.Pictures)
+TTrafil::TTrafil(const TField& field, int left, int top, int width, int height)
+    : X(left + width / 2), Y(top + height / 2), Canvas(field.Canvas), Pictures(field.Pictures)
 {
 }
 

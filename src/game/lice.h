@@ -19,9 +19,8 @@ public:
     TCanvas* Canvas = nullptr;  // the field's surface; not owned
 
 protected:
-    // Takes the current field; paints nothing and touches no list.
-    TUtvar(int x, int y, int dx, int dy, double scale, bool good);
-    TUtvar() = default;
+    // Paints on the field it is given from then on; paints nothing now and touches no list.
+    TUtvar(const TField& field, int x, int y, int dx, int dy, double scale, bool good);
 
     // Steps by (DX, DY), then draws as the louse's own class does.
     void Step();
@@ -35,7 +34,7 @@ protected:
 // The wood louse: shooting it earns points.
 class TDobry : public TUtvar {
 public:
-    TDobry(int X, int Y, int DX, int DY, double Scale);
+    TDobry(const TField& Field, int X, int Y, int DX, int DY, double Scale);
     void Draw() override;
     void Move() override;
 };
@@ -43,16 +42,18 @@ public:
 // The arctic louse: shooting it costs points.
 class TZly : public TUtvar {
 public:
-    TZly(int X, int Y, int DX, int DY, double Scale);
+    TZly(const TField& Field, int X, int Y, int DX, int DY, double Scale);
     void Draw() override;
     void Move() override;
 };
 
 // A hit flash, centred on the box of the louse that was hit; Frame runs 1, 2, 3,
-// then stays at 4.
+// then stays at 4. A finished flash stays in Hits, painting nothing, until the
+// game ends: the list is never pruned during a game.
 class TTrafil : public TObject {
 public:
-    TTrafil(int left, int top, int width, int height);
+    // Paints on the field it is given, centred on the box; paints nothing now.
+    TTrafil(const TField& field, int left, int top, int width, int height);
 
     // Paints the current frame, each twice the size of the one before, and moves on.
     void Draw();

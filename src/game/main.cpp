@@ -1,5 +1,5 @@
-// The main window: its design, the menu, the start and end of a game, the status
-// panel and scoring.
+// The main window: its design, the menu, the pictures of a game, and what the
+// rules report turned into labels, the strip, the cursor and messages.
 #include "main.h"
 
 #include <string>
@@ -56,7 +56,7 @@ TForm1::TForm1()
     };
 
     Timer1 = Add<TTimer>();
-    Timer1->Interval = 100;
+    Timer1->Interval = TickMilliseconds;
     Timer1->Enabled = false;
     Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
 
@@ -130,41 +130,15 @@ void TForm1::LayOutForScreen()
     BitBtn3->Top = 500;
 }
 
-// One tick: the game's frame, and every tenth one a second of its countdown.
 void TForm1::Timer1Timer(TObject*)
 {
-    if (!Game.Playing) return;
-    Game.PaintBackground();
-    Game.MoveShapes();
-    Game.DrawHits();
-    Game.RemoveShapesOffField();
-    if (Game.TickPhase == 0) {
-        --Game.SecondsLeft;
-        Label3->SetCaption(std::to_string(Game.SecondsLeft));
-        if (Game.SecondsLeft == 0) {
-            EndGame(texts::YourScore + std::to_string(Game.Score));
-            return;
-        }
-        Game.SpawnToggle = !Game.SpawnToggle;
-    }
-    if (Game.TickPhase == 0 && Game.SpawnToggle) Game.SpawnLice();
-    Game.TickPhase = (Game.TickPhase + 1) % TicksPerSecond;
+    ShowOutcome(Game.Tick());
 }
 
-// Shoots with the left button and reloads an empty magazine with the right one.
-// The field shows the shot at the next tick.
+// The field shows a shot at the next tick.
 void TForm1::Image1MouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y)
 {
-    if (Button == mbLeft && Game.Playing && Game.Ammo > 0) {
-        if (Game.Shapes.empty()) return;
-        --Game.Ammo;
-        DrawPanel();
-        Game.Shoot(X, Y, [this](const TUtvar& louse) { AddPoints(louse.Good, louse.Scale); });
-    } else if (Button == mbRight && Game.Playing && Game.Ammo == 0) {
-        Game.Ammo = MagazineSize;
-        AddPoints(false, ReloadPenaltyScale);
-        DrawPanel();
-    }
+    ShowOutcome(Game.Press(Button, X, Y));
 }
 
 void TForm1::BitBtn1Click(TObject*)
@@ -252,32 +226,30 @@ void TForm1::FormClose(TObject*, TCloseAction&)
     Game.PicBullet.reset();
 }
 
-// R reloads an empty magazine for free; Esc or Q ends the game early.
 void TForm1::FormKeyDown(TObject*, std::uint16_t& Key, TShiftState)
 {
-    if (Key == 'R' && Game.Playing && Game.Ammo == 0) {
-        Game.Ammo = MagazineSize;
-        DrawPanel();
-    }
-    if ((Key == VK_ESCAPE || Key == 'Q') && Game.Playing)
-        EndGame(std::string(texts::EndedEarly) + "\n" + texts::YourScore + std::to_string(Game.Score));
+    ShowOutcome(Game.Key(Key));
 }
 
-// No tick runs while the score is shown; the menu comes once the box is closed.
-void TForm1::EndGame(const std::string& message)
+// The panel shows every change of the magazine and every scoring event; the end
+// of a game stops the timer before its score is shown, and the menu comes once
+// the box is closed.
+void TForm1::ShowOutcome(const TOutcome& outcome)
 {
+    if (outcome.AmmoChanged) DrawPanel();
+    for (int points : outcome.Points) AddPoints(points);
+    if (outcome.SecondPassed) Label3->SetCaption(std::to_string(Game.SecondsLeft));
+    if (outcome.Ending == TEnding::None) return;
     Timer1->Enabled = false;
-    ShowMessage(message);
+    const std::string score = texts::YourScore + std::to_string(outcome.FinalScore);
+    ShowMessage(outcome.Ending == TEnding::EndedEarly ? texts::EndedEarly + std::string("\n") + score
+                                                      : score);
     ShowMenu();
     if (Image1->Width != Screen->Width || Image1->Height != Screen->Height) LayOutForScreen();
 }
 
 void TForm1::ResetGame()
 {
-    Game.TickPhase = 0;
-    Game.SpawnToggle = true;
-    Game.SecondsLeft = 120;
-
     Image1->Show();
     Image2->Show();
     BitBtn1->Hide();
@@ -287,16 +259,13 @@ void TForm1::ResetGame()
     Label2->Show();
     Label3->Show();
 
-    Timer1->Interval = 100;
+    Timer1->Interval = TickMilliseconds;
     Timer1->Enabled = true;
-
-    Game.Ammo = MagazineSize;
-    Game.Score = 0;
 
     Screen->Cursors[crCrosshair] = LoadCursorFromResource("KURZOR1");
     Screen->Cursor = crCrosshair;
 
-    Game.Playing = true;
+    Game.Start();
 }
 
 void TForm1::ShowMenu()
@@ -310,9 +279,8 @@ void TForm1::ShowMenu()
     Timer1->Enabled = false;
     Image1->Hide();
     Image2->Hide();
-    Game.Playing = false;
     Screen->Cursor = crHandPoint;
-    Game.Clear();
+    Game.End();
 }
 
 void TForm1::DrawPanel()
@@ -327,15 +295,8 @@ void TForm1::DrawPanel()
     Label2->SetCaption(texts::ScorePrefix + std::to_string(Game.Score));
 }
 
-void TForm1::AddPoints(bool Good, double Scale)
+void TForm1::AddPoints(int Points)
 {
-    const int points = PointsFor(Scale);
-    if (Good) {
-        Label1->SetCaption(std::to_string(points));
-        Game.Score += points;
-    } else {
-        Label1->SetCaption(std::to_string(-points));
-        Game.Score -= points;
-    }
+    Label1->SetCaption(std::to_string(Points));
     DrawPanel();
 }

@@ -35,16 +35,19 @@ public:
     void ResetGame();
     void ShowMenu();
     void DrawPanel();
-    void AddPoints(bool Good, double Scale);
+    // Shows a scoring event the rules have counted: its points and the new score.
+    void AddPoints(int Points);
 
     TGameState Game;
 
 private:
+    // The field and the menu buttons, placed for the screen's size.
     void LayOutForScreen();
     bool LoadPictures();
     void MakeMirroredCopies();
     void LayOutStrip();
-    void EndGame(const std::string& message);
+    // The labels, the strip and the end message for what an event did.
+    void ShowOutcome(const TOutcome& outcome);
 };
 
 extern TForm1* Form1;

@@ -7,48 +7,25 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bmp_file.h"
 #include "main.h"
 #include "ponuka.h"
 #include "session.h"
 
 namespace fs = std::filesystem;
 
-// Writes a 24-bit bottom-up BMP; rows are given top row first.
+// Writes a 24-bit BMP; rows are given top row first.
 inline void WriteBmp(const fs::path& path, const std::vector<std::vector<TColor>>& rows)
 {
-    const int height = int(rows.size());
-    const int width = int(rows.front().size());
-    const int stride = (width * 3 + 3) / 4 * 4;
-    const std::uint32_t dataSize = std::uint32_t(stride * height);
-    std::vector<unsigned char> out(54 + dataSize, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out[at + i] = (v >> (8 * i)) & 0xFF;
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    put32(2, std::uint32_t(out.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, std::uint32_t(width));
-    put32(22, std::uint32_t(height));
-    out[26] = 1;
-    out[28] = 24;
-    put32(34, dataSize);
-    for (int y = 0; y < height; ++y) {
-        unsigned char* row = out.data() + 54 + std::size_t(height - 1 - y) * stride;
-        for (int x = 0; x < width; ++x) {
-            const TColor c = rows[y][x];
-            row[3 * x] = BlueOf(c);
-            row[3 * x + 1] = GreenOf(c);
-            row[3 * x + 2] = RedOf(c);
-        }
-    }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), out.size());
+    BmpFile bmp;
+    bmp.width = int(rows.front().size());
+    bmp.height = int(rows.size());
+    for (const auto& row : rows) bmp.pixels.insert(bmp.pixels.end(), row.begin(), row.end());
+    WriteBmpFile(path.string(), bmp);
 }
 
 inline std::vector<std::vector<TColor>> Solid(int width, int height, TColor color)

@@ -24,11 +24,7 @@ TEST_F(RulesTest, LouseChoosesItsPictureByTheSignOfDXAlone)
     };
     for (const PictureCase& c : cases) {
         ClearField();
-        std::unique_ptr<TUtvar> louse;
-        if (c.good)
-            louse = std::make_unique<TDobry>(50, 60, c.dx, c.dy, 1.0);
-        else
-            louse = std::make_unique<TZly>(50, 60, c.dx, c.dy, 1.0);
+        const std::unique_ptr<TUtvar> louse = Louse(c.good, 50, 60, c.dx, c.dy, 1.0);
         EXPECT_EQ(BoxOf(*field, c.expected), PaintedBox{}) << "the constructor paints nothing";
         louse->Draw();
         const PaintedBox size = c.good ? PaintedBox{50, 60, 20, 10} : PaintedBox{50, 60, 30, 16};
@@ -59,12 +55,7 @@ TEST_F(RulesTest, PaintedSizeIsThePictureTimesScaleRoundedHalfToEven)
                 SetPictures(c.width, c.height, c.width + 7, c.height + 5);
             else
                 SetPictures(c.width + 7, c.height + 5, c.width, c.height);
-            std::unique_ptr<TUtvar> louse;
-            if (good)
-                louse = std::make_unique<TDobry>(100, 100, 3, 0, c.scale);
-            else
-                louse = std::make_unique<TZly>(100, 100, 3, 0, c.scale);
-            louse->Draw();
+            Louse(good, 100, 100, 3, 0, c.scale)->Draw();
             EXPECT_EQ(BoxOf(*field, good ? GoodColor : BadColor),
                       (PaintedBox{100, 100, c.paintedWidth, c.paintedHeight}))
                 << c.width << " x " << c.height << " at " << c.scale << (good ? " wood" : " arctic");
@@ -81,8 +72,7 @@ TEST_F(RulesTest, LouseBeyondTheLeftEdgeShowsTheRightPartOfItsPicture)
         for (int x = 0; x < 30; ++x) game.PicGood->SetPixel(x, y, bands[x / 10]);
     game.GoodWidth = 30;
     game.GoodHeight = 10;
-    TDobry louse(-10, 5, 4, 0, 1.0);
-    louse.Draw();
+    Louse(true, -10, 5, 4, 0, 1.0)->Draw();
     EXPECT_EQ(BoxOf(*field, bands[0]), PaintedBox{});
     EXPECT_EQ(BoxOf(*field, bands[1]), (PaintedBox{0, 5, 10, 10}));
     EXPECT_EQ(BoxOf(*field, bands[2]), (PaintedBox{10, 5, 10, 10}));
@@ -91,18 +81,34 @@ TEST_F(RulesTest, LouseBeyondTheLeftEdgeShowsTheRightPartOfItsPicture)
 
 TEST_F(RulesTest, MoveStepsThenPaintsAtTheNewPlace)
 {
-    TDobry louse(100, 200, -7, 2, 1.0);
-    louse.Move();
-    EXPECT_EQ(louse.X, 93);
-    EXPECT_EQ(louse.Y, 202);
-    EXPECT_EQ(BoxOf(*field, GoodMirroredColor), (PaintedBox{93, 202, 45, 30}));
-    EXPECT_EQ(BoxOf(*field, GoodColor), PaintedBox{});
-    // The base louse neither moves nor paints.
-    struct Plain : TUtvar {
-        Plain() { X = 5, DX = 3; }
-    } plain;
-    plain.Move();
-    EXPECT_EQ(plain.X, 5);
+    for (bool good : {true, false}) {
+        ClearField();
+        const std::unique_ptr<TUtvar> louse = Louse(good, 100, 200, -7, 2, 1.0);
+        louse->Move();
+        EXPECT_EQ(louse->X, 93);
+        EXPECT_EQ(louse->Y, 202);
+        EXPECT_EQ(BoxOf(*field, good ? GoodMirroredColor : BadMirroredColor), (PaintedBox{93, 202, 45, 30}));
+        EXPECT_EQ(BoxOf(*field, good ? GoodColor : BadColor), PaintedBox{});
+    }
+}
+
+// Each game paints on the field it was handed, whichever was handed last.
+TEST_F(RulesTest, LiceAndFlashesPaintOnTheFieldOfTheirOwnGame)
+{
+    TBitmap otherField(400, 300);
+    TGameState other;
+    other.SetField(otherField.Canvas(), 400, 300);
+    {
+        ScriptedRandom script({1, 0, 0, 2, 0, 0, 1});  // one wood louse from the left
+        game.SpawnLice();
+    }
+    game.Shapes[0]->X = 50;
+    game.Hits.push_back(std::make_unique<TTrafil>(game.Field(), 200, 100, 10, 10));
+    game.PlayFrame();
+    EXPECT_EQ(BoxOf(*field, GoodColor), (PaintedBox{55, 30, 45, 30}));
+    EXPECT_EQ(BoxOf(*field, BoomColor), (PaintedBox{180, 93, 50, 25}));
+    EXPECT_EQ(BoxOf(otherField, GoodColor), PaintedBox{});
+    EXPECT_EQ(BoxOf(otherField, BoomColor), PaintedBox{});
 }
 
 TEST_F(RulesTest, RemoveShapePutsTheLastLouseInThePlaceOfTheRemovedOne)
@@ -146,7 +152,7 @@ struct FlashFrame {
 
 TEST_F(RulesTest, FlashGrowsOverThreeFramesThenPaintsNothing)
 {
-    TTrafil flash(100, 50, 25, 15);  // centred at (112, 57): halves dropped
+    TTrafil flash(game.Field(), 100, 50, 25, 15);  // centred at (112, 57): halves dropped
     EXPECT_EQ(flash.X, 112);
     EXPECT_EQ(flash.Y, 57);
     EXPECT_EQ(BoxOf(*field, BoomColor), PaintedBox{}) << "the constructor paints nothing";
@@ -167,23 +173,46 @@ TEST_F(RulesTest, FlashGrowsOverThreeFramesThenPaintsNothing)
         EXPECT_EQ(flash.Frame, 4);
         EXPECT_EQ(BoxOf(*field, BoomColor), PaintedBox{});
     }
-    const TTrafil empty(10, 10, 0, 0);
+    const TTrafil empty(game.Field(), 10, 10, 0, 0);
     EXPECT_EQ(empty.X, 10);
     EXPECT_EQ(empty.Y, 10);
 }
 
 TEST_F(RulesTest, FlashAtTheEdgeIsClippedNotMovedInward)
 {
-    TTrafil flash(-5, -4, 10, 8);  // centre (0, 0)
+    TTrafil flash(game.Field(), -5, -4, 10, 8);  // centre (0, 0)
     flash.Draw();
     EXPECT_EQ(BoxOf(*field, BoomColor), (PaintedBox{0, 0, 25, 13}));
+}
+
+// Two flashes overlap by half; the explosion's left half is one colour and its
+// right half another, so the columns they share tell whose half lies on top.
+TEST_F(RulesTest, AnOlderFlashCoversANewerOne)
+{
+    constexpr TColor Left = MakeColor(250, 0, 0), Right = MakeColor(0, 0, 250);
+    game.PicBoom = std::make_unique<TBitmap>(2, 1);
+    game.PicBoom->SetPixel(0, 0, Left);
+    game.PicBoom->SetPixel(1, 0, Right);
+    game.Hits.push_back(std::make_unique<TTrafil>(game.Field(), 100, 100, 0, 0));  // columns 75 to 124
+    game.Hits.push_back(std::make_unique<TTrafil>(game.Field(), 110, 100, 0, 0));  // columns 85 to 134
+    game.PlayFrame();
+    EXPECT_EQ(field->Pixel(80, 100), Left);    // the older one's alone
+    EXPECT_EQ(field->Pixel(105, 100), Right);  // the older one's right half over the newer one's left
+    EXPECT_EQ(field->Pixel(130, 100), Right);  // the newer one's alone
+    // A finished flash no longer covers anything.
+    game.Hits[0]->Frame = 4;
+    game.Hits[1]->Frame = 1;
+    ClearField();
+    game.PlayFrame();
+    EXPECT_EQ(field->Pixel(80, 100), FieldColor);
+    EXPECT_EQ(field->Pixel(105, 100), Left);
 }
 
 TEST_F(RulesTest, ClearDestroysTheLiceThenTheFlashesOnce)
 {
     std::vector<char> destroyed;
     struct CountedFlash : TTrafil {
-        CountedFlash(std::vector<char>& d) : TTrafil(0, 0, 0, 0), d(d) {}
+        CountedFlash(std::vector<char>& d) : TTrafil(TField{}, 0, 0, 0, 0), d(d) {}
         ~CountedFlash() { d.push_back('f'); }
         std::vector<char>& d;
     };

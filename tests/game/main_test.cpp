@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game_fixture.h"
+#include "rules_fixture.h"
 #include "texts.h"
 
 namespace {
@@ -127,13 +128,6 @@ TEST_F(GameTest, KeysInMenuModeChangeNothing)
     EXPECT_TRUE(session->Messages().empty());
 }
 
-// A louse and a flash that count their own destruction.
-struct CountedLouse : TUtvar {
-    explicit CountedLouse(int& destroyed) : destroyed_(destroyed) {}
-    ~CountedLouse() override { ++destroyed_; }
-    int& destroyed_;
-};
-
 TEST_F(GameTest, SecondStartResetsWhateverTheFirstLeft)
 {
     Open();
@@ -144,16 +138,16 @@ TEST_F(GameTest, SecondStartResetsWhateverTheFirstLeft)
     game.SecondsLeft = 17;
     game.TickPhase = 7;
     game.SpawnToggle = false;
-    int destroyed = 0;
-    game.Shapes.push_back(std::make_unique<CountedLouse>(destroyed));
-    game.Shapes.push_back(std::make_unique<CountedLouse>(destroyed));
-    game.Hits.push_back(std::make_unique<TTrafil>(100, 50, 25, 15));
+    std::vector<char> destroyed;
+    game.Shapes.push_back(std::make_unique<Tagged>('A', 0, 0, 1.0, &destroyed));
+    game.Shapes.push_back(std::make_unique<Tagged>('B', 0, 0, 1.0, &destroyed));
+    game.Hits.push_back(std::make_unique<TTrafil>(game.Field(), 100, 50, 25, 15));
     Form1->Label1->SetCaption("-45");
     Form1->Label3->SetCaption("17");
 
     // Leaving the game keeps the counters and the labels' texts; only lice and flashes go.
     Form1->ShowMenu();
-    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(destroyed, (std::vector<char>{'A', 'B'}));
     EXPECT_TRUE(game.Shapes.empty());
     EXPECT_TRUE(game.Hits.empty());
     EXPECT_EQ(game.Score, -345);
@@ -176,19 +170,6 @@ TEST_F(GameTest, SecondStartResetsWhateverTheFirstLeft)
     EXPECT_EQ(Form1->Label1->Caption(), "-45");
     EXPECT_EQ(Form1->Label3->Caption(), "17");
     EXPECT_EQ(Form1->Label2->Caption(), "Skóre: 0");
-}
-
-TEST_F(GameTest, FlashIsCentredOnTheBoxWithHalvesDropped)
-{
-    Open();
-    const TTrafil flash(100, 50, 25, 15);
-    EXPECT_EQ(flash.X, 112);
-    EXPECT_EQ(flash.Y, 57);
-    EXPECT_EQ(flash.Frame, 1);
-    EXPECT_EQ(flash.Canvas, Form1->Image1->Canvas());
-    const TTrafil empty(10, 10, 0, 0);
-    EXPECT_EQ(empty.X, 10);
-    EXPECT_EQ(empty.Y, 10);
 }
 
 // The mirrored copy is drawn through a reversed rectangle onto white: where the
@@ -327,11 +308,11 @@ TEST_F(GameTest, AStartReadsThePicturesAnew)
     EXPECT_NE(Form1->Game.PicGood->Pixel(0, 0), A);
     Form1->ShowMenu();
 
-    WriteBmp(File("vos_ne.bmp"), {{A, B, K}, {K, C, K}});
+    WriteBmp(File("vos_ne.bmp"), {{K, A}});
     StartGame();
-    EXPECT_EQ(Form1->Game.PicGood->Width(), 3);
-    EXPECT_EQ(Form1->Game.PicGood->Pixel(0, 0), A);
-    EXPECT_EQ(Form1->Game.PicGoodMirrored->Pixel(2, 0), A);
+    EXPECT_EQ(Form1->Game.PicGood->Width(), 2);
+    EXPECT_EQ(Form1->Game.PicGood->Pixel(1, 0), A);
+    EXPECT_EQ(Form1->Game.PicGoodMirrored->Pixel(0, 0), A) << "mirrored from the new picture";
 }
 
 // A red cartridge whose corner is white, on a panel of one grey that lets the
@@ -406,42 +387,47 @@ TEST_F(PanelTest, TheStripIsNotClearedBetweenDrawings)
     EXPECT_EQ(Form1->Label2->Top, Form1->Image2->Top + 15);
 }
 
-TEST_F(PanelTest, ScoringMovesTheScoreAndShowsThePoints)
+// The rules count the points; the window shows the last event's and the score.
+TEST_F(PanelTest, ScoringShowsThePointsAndTheScore)
+{
+    Form1->Game.Score = -30;
+    Form1->AddPoints(-45);
+    EXPECT_EQ(Form1->Label1->Caption(), "-45");
+    EXPECT_EQ(Form1->Label2->Caption(), "Skóre: -30") << "the score as the rules left it";
+    Form1->Game.Score = 15;
+    Form1->AddPoints(45);
+    EXPECT_EQ(Form1->Label1->Caption(), "45");
+    EXPECT_EQ(Form1->Label2->Caption(), "Skóre: 15");
+}
+
+TEST_F(RulesTest, PointsGoBySizeAndKind)
 {
     struct Row {
         bool good;
         double scale;
-        const char* shown;
-        int change;
+        int points;
     };
     const std::vector<Row> table{
-        {true, 1.0, "15", 15},     {true, 0.5, "30", 30},    {true, 1.0 / 3.0, "45", 45},
-        {false, 1.0, "-15", -15},  {false, 0.5, "-30", -30}, {false, 1.0 / 3.0, "-45", -45},
-        {false, 0.25, "-60", -60},
+        {true, 1.0, 15},
+        {true, 0.5, 30},
+        {true, 1.0 / 3.0, 45},
+        {false, 1.0, -15},
+        {false, 0.5, -30},
+        {false, 1.0 / 3.0, -45},
+        {false, ReloadPenaltyScale, -60},
     };
     for (const Row& row : table) {
-        SCOPED_TRACE(row.shown);
-        Form1->Game.Score = 0;
-        Form1->AddPoints(row.good, row.scale);
-        EXPECT_EQ(Form1->Label1->Caption(), row.shown);
-        EXPECT_EQ(Form1->Game.Score, row.change);
-        EXPECT_EQ(Form1->Label2->Caption(), "Skóre: " + std::to_string(row.change));
+        game.Score = 0;
+        EXPECT_EQ(game.AddPoints(row.good, row.scale), row.points) << row.good << " " << row.scale;
+        EXPECT_EQ(game.Score, row.points) << row.good << " " << row.scale;
     }
-    // Points add up, and the score goes below zero with a minus sign.
-    Form1->Game.Score = 30;
-    Form1->AddPoints(false, 0.25);
-    Form1->AddPoints(true, 1.0 / 3.0);
-    EXPECT_EQ(Form1->Game.Score, 15);
-    Form1->AddPoints(false, 0.25);
-    EXPECT_EQ(Form1->Label2->Caption(), "Skóre: -45");
-}
-
-TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)
-{
-    const std::vector<std::pair<double, int>> cases{
-        {22.5, 22}, {12.5, 12}, {13.5, 14},  {31.0 / 3.0, 10}, {32.0 / 3.0, 11}, {1.0 / (1.0 / 3.0), 3},
-        {-0.5, 0},  {-1.5, -2}, {2.4999, 2}, {4.0, 4}};
-    for (const auto& [value, rounded] : cases) EXPECT_EQ(RoundHalfEven(value), rounded) << value;
+    // Points add up, and the score goes below zero.
+    game.Score = 30;
+    game.AddPoints(false, ReloadPenaltyScale);
+    game.AddPoints(true, 1.0 / 3.0);
+    EXPECT_EQ(game.Score, 15);
+    game.AddPoints(false, ReloadPenaltyScale);
+    EXPECT_EQ(game.Score, -45);
 }
 
 }  // namespace

@@ -85,15 +85,22 @@ protected:
             for (int x = 0; x < field->Width(); ++x) field->SetPixel(x, y, FieldColor);
     }
 
+    // A louse of either kind on this game's field.
+    std::unique_ptr<TUtvar> Louse(bool good, int x, int y, int dx, int dy, double scale) const
+    {
+        if (good) return std::make_unique<TDobry>(game.Field(), x, y, dx, dy, scale);
+        return std::make_unique<TZly>(game.Field(), x, y, dx, dy, scale);
+    }
+
     TGameState game;
     std::unique_ptr<TBitmap> field;
 };
 
 // A wood louse with a tag, so that a test can read the list of lice; it may also
-// log its destruction.
+// log its destruction. It stands still and paints nowhere.
 struct Tagged : TDobry {
     Tagged(char tag, int x, int y, double scale = 1.0, std::vector<char>* destroyed = nullptr)
-        : TDobry(x, y, 0, 0, scale), tag(tag), destroyed(destroyed)
+        : TDobry(TField{}, x, y, 0, 0, scale), tag(tag), destroyed(destroyed)
     {
     }
     ~Tagged() override

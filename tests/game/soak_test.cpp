@@ -13,6 +13,7 @@
 #include "fonts.h"
 #include "game_fixture.h"
 #include "random.h"
+#include "texts.h"
 
 #ifdef __SANITIZE_ADDRESS__
 // From AddressSanitizer's runtime, which keeps the heap itself.
@@ -142,7 +143,7 @@ TEST_F(SoakTest, WholeGamesBackToBackLeaveNothingBehind)
 
     Alive level;
     std::size_t heapLevel = 0;
-    int endedEarly = 0;
+    int endedEarly = 0;  // by the program's own word: its early-end messages
     for (int game = 0; game < Games; ++game) {
         SCOPED_TRACE("game " + std::to_string(game));
         TSeededRandom numbers(7000 + game);
@@ -161,7 +162,6 @@ TEST_F(SoakTest, WholeGamesBackToBackLeaveNothingBehind)
             if (!Form1->Game.Playing) break;
             if (tick == endAt) {
                 session->Key(game % 8 == 1 ? VK_ESCAPE : 'Q');
-                ++endedEarly;
                 break;
             }
             if (script.Next(6) == 0) Act(script);
@@ -169,12 +169,13 @@ TEST_F(SoakTest, WholeGamesBackToBackLeaveNothingBehind)
         }
         ASSERT_FALSE(Form1->Game.Playing);
         ASSERT_TRUE(Form1->BitBtn1->Visible);
-        const std::string score = "Vaše skóre: " + std::to_string(Form1->Game.Score);
         ASSERT_EQ(session->Messages().size(), std::size_t(game + 1));
-        EXPECT_NE(session->Messages().back().find(score), std::string::npos) << session->Messages().back();
-        if (endAt < 0) {
-            EXPECT_EQ(tick, 1191);
-        }
+        const std::string score = texts::YourScore + std::to_string(Form1->Game.Score);
+        const bool early = session->Messages().back().starts_with(texts::EndedEarly);
+        endedEarly += early;
+        EXPECT_EQ(session->Messages().back(), early ? texts::EndedEarly + ("\n" + score) : score);
+        EXPECT_EQ(early, endAt >= 0);
+        EXPECT_EQ(tick, early ? endAt : 1191);
 
         // The first game loads the pictures that stay until the window closes;
         // from then on each game must leave exactly what the one before left.

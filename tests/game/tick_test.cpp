@@ -1,5 +1,5 @@
-// The game tick: the countdown and its spawns through the real window, and the
-// removal walk and the spawned lice on a plain field.
+// The game tick: the countdown, its spawns, the removal walk and the spawned lice
+// on a plain field, then what the window shows of it.
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -27,7 +27,7 @@ TEST_F(RulesTest, LiceAreRemovedOnlyOnePixelPastEachBound)
     };
     for (const auto& c : cases) {
         game.Shapes.push_back(std::make_unique<Tagged>('A', c.x, c.y));
-        game.RemoveShapesOffField();
+        game.PlayFrame();
         EXPECT_EQ(game.Shapes.size(), c.stays ? 1u : 0u) << "(" << c.x << ", " << c.y << ")";
         game.Shapes.clear();
     }
@@ -44,9 +44,9 @@ TEST_F(RulesTest, TheRemovalWalkGoesOnPastTheLouseMovedIntoThePlace)
             const bool out = std::islower(static_cast<unsigned char>(tag));
             game.Shapes.push_back(std::make_unique<Tagged>(tag, out ? -500 : 10, 10));
         }
-        game.RemoveShapesOffField();
+        game.PlayFrame();
         EXPECT_EQ(Tags(game), c.afterFirst) << c.before;
-        game.RemoveShapesOffField();
+        game.PlayFrame();
         EXPECT_EQ(Tags(game), c.afterSecond) << c.before << ", next tick";
         game.Shapes.clear();
     }
@@ -122,9 +122,8 @@ TEST_F(RulesTest, ALouseTooWideToEnterIsDrawnOnceAndRemovedInThatTick)
         game.SpawnLice();
     }
     ASSERT_EQ(game.Shapes[0]->X, -216);
-    game.MoveShapes();
+    game.PlayFrame();
     EXPECT_EQ(BoxOf(*field, GoodColor), (PaintedBox{0, 30, 4, 30})) << "drawn at -211";
-    game.RemoveShapesOffField();
     EXPECT_TRUE(game.Shapes.empty());
 }
 
@@ -137,6 +136,8 @@ protected:
     {
         RulesTest::SetUp();
         twin.SetField(twinField.Canvas(), 400, 300);
+        game.Start();
+        twin.Start();
         game.PicBackground = Hair();
         twin.PicBackground = Hair();
         // A wood louse with a white corner left out, so that the hair shows through it.
@@ -159,36 +160,23 @@ protected:
     }
 
     // The same louse in both games.
-    template <class Louse>
+    template <class Kind>
     void Add(int x, int y, int dx, int dy, double scale)
     {
-        for (TGameState* g : {&game, &twin}) {
-            CurrentField = g->Field();
-            g->Shapes.push_back(std::make_unique<Louse>(x, y, dx, dy, scale));
-        }
+        for (TGameState* g : {&game, &twin})
+            g->Shapes.push_back(std::make_unique<Kind>(g->Field(), x, y, dx, dy, scale));
     }
 
     void ShootBoth(int x, int y)
     {
-        for (TGameState* g : {&game, &twin}) {
-            CurrentField = g->Field();
-            g->Shoot(x, y, [](const TUtvar&) {});
-        }
-    }
-
-    static void Tick(TGameState& g)
-    {
-        g.PaintBackground();
-        g.MoveShapes();
-        g.DrawHits();
-        g.RemoveShapesOffField();
+        for (TGameState* g : {&game, &twin}) g->Press(mbLeft, x, y);
     }
 
     void TickBoth()
     {
-        Tick(game);
+        game.PlayFrame();
         twin.SetField(twinField.Canvas(), 400, 300);  // a field set anew is painted whole
-        Tick(twin);
+        twin.PlayFrame();
     }
 
     // "" when the fields agree, else the first pixel that differs.
@@ -261,20 +249,11 @@ TEST_F(PutBackTest, TheFieldIsPaintedWholeAfterAClearANewBackgroundOrANewField)
     }
 }
 
-// --- through the real window
-
-class TickTest : public GameTest {
-protected:
-    void TearDown() override
-    {
-        SetRandomSource({});
-        GameTest::TearDown();
-    }
-};
-
-TEST_F(TickTest, AFullGameCountsDownSpawnsEveryTwoSecondsAndEnds)
+// A whole game of ticks on the rules alone, with numbers from a seed: the
+// countdown, the second boundaries and the spawns, and where new lice start.
+TEST_F(RulesTest, AFullGameCountsDownSpawnsEveryTwoSecondsAndEnds)
 {
-    Open(640, 480);
+    MakeField(640, 480);
     int tick = 0;
     std::set<int> spawnTicks;
     TSeededRandom numbers(7);
@@ -282,19 +261,17 @@ TEST_F(TickTest, AFullGameCountsDownSpawnsEveryTwoSecondsAndEnds)
         spawnTicks.insert(tick);
         return numbers.Next(n);
     });
-    StartGame();
-    TGameState& game = Form1->Game;
+    game.Start();
+    std::set<int> secondTicks;
+    TOutcome outcome;
     std::vector<std::pair<TUtvar*, int>> spawnedAt11;  // and where each starts
-    while (game.Playing) {
+    while (outcome.Ending == TEnding::None) {
+        ASSERT_LT(tick, 1191);
         const std::size_t before = game.Shapes.size();
         ++tick;
-        session->Advance(100);
-        if (tick == 1) {
-            EXPECT_EQ(Form1->Label3->Caption(), "119");
-            EXPECT_EQ(game.SecondsLeft, 119);
-            EXPECT_FALSE(game.SpawnToggle);
-            ASSERT_NE(Form1->Image1->Picture(), nullptr) << "the first tick paints the field";
-        }
+        outcome = game.Tick();
+        if (outcome.SecondPassed) secondTicks.insert(tick);
+        EXPECT_EQ(game.SecondsLeft, 120 - (tick + 9) / 10) << "tick " << tick;
         if (tick == 11) {
             for (std::size_t i = before; i < game.Shapes.size(); ++i)
                 spawnedAt11.push_back({game.Shapes[i].get(), game.Shapes[i]->X});
@@ -309,17 +286,82 @@ TEST_F(TickTest, AFullGameCountsDownSpawnsEveryTwoSecondsAndEnds)
             for (const auto& [louse, start] : spawnedAt11)
                 EXPECT_EQ(louse->X, start + louse->DX) << "moved once";
         }
+    }
+    SetRandomSource({});
+    EXPECT_EQ(tick, 1191);
+    EXPECT_EQ(outcome.Ending, TEnding::TimeUp);
+    EXPECT_EQ(outcome.FinalScore, game.Score);
+    EXPECT_EQ(game.SecondsLeft, 0);
+    std::set<int> seconds, spawns;
+    for (int t = 1; t <= 1191; t += 10) seconds.insert(t);
+    for (int t = 11; t <= 1171; t += 20) spawns.insert(t);
+    EXPECT_EQ(secondTicks, seconds);
+    EXPECT_EQ(spawnTicks, spawns);
+    EXPECT_EQ(spawnTicks.size(), 59u);
+    // The last tick leaves the phase and the toggle for the next start to set.
+    EXPECT_EQ(game.TickPhase, 0);
+    EXPECT_TRUE(game.Playing) << "the game is left when the window has shown its end";
+    EXPECT_FALSE(game.Shapes.empty());
+    game.End();
+    EXPECT_FALSE(game.Playing);
+    EXPECT_TRUE(game.Shapes.empty());
+    EXPECT_EQ(game.Tick().Ending, TEnding::None) << "a tick after the end does nothing";
+}
+
+TEST_F(RulesTest, ATickWithoutAGameChangesNothing)
+{
+    game.Shapes.push_back(Louse(true, 100, 100, 5, 0, 1.0));
+    game.Hits.push_back(std::make_unique<TTrafil>(game.Field(), 50, 50, 10, 10));
+    game.TickPhase = 0;
+    game.SecondsLeft = 17;
+    game.SpawnToggle = false;
+    SetRandomSource([](int) -> int { throw std::logic_error("no spawn without a game"); });
+    const TOutcome outcome = game.Tick();
+    SetRandomSource({});
+    EXPECT_FALSE(outcome.SecondPassed);
+    EXPECT_EQ(outcome.Ending, TEnding::None);
+    EXPECT_EQ(game.TickPhase, 0);
+    EXPECT_EQ(game.SecondsLeft, 17);
+    EXPECT_FALSE(game.SpawnToggle);
+    EXPECT_EQ(game.Shapes[0]->X, 100);
+    EXPECT_EQ(game.Hits[0]->Frame, 1);
+    EXPECT_EQ(BoxOf(*field, FieldColor), (PaintedBox{0, 0, 400, 300})) << "nothing drawn";
+}
+
+// --- what the window shows of it
+
+class TickTest : public GameTest {
+protected:
+    void TearDown() override
+    {
+        SetRandomSource({});
+        GameTest::TearDown();
+    }
+};
+
+TEST_F(TickTest, TheWindowCountsTheSecondsAndShowsTheEndOfAFullGame)
+{
+    Open(640, 480);
+    TSeededRandom numbers(7);
+    SetRandomSource([&](int n) { return numbers.Next(n); });
+    StartGame();
+    EXPECT_EQ(Form1->Timer1->Interval, 100);
+    TGameState& game = Form1->Game;
+    int tick = 0;
+    while (game.Playing) {
+        ASSERT_LT(tick, 1191);
+        ++tick;
+        session->Advance(100);
+        if (tick == 1) {
+            EXPECT_EQ(Form1->Label3->Caption(), "119");
+            ASSERT_NE(Form1->Image1->Picture(), nullptr) << "the first tick paints the field";
+        }
         if (tick == 1190) {
             EXPECT_EQ(Form1->Label3->Caption(), "1");
-            EXPECT_FALSE(game.Shapes.empty());
+            EXPECT_TRUE(session->Messages().empty());
         }
-        ASSERT_LE(tick, 1191);
     }
     EXPECT_EQ(tick, 1191);
-    std::set<int> expected;
-    for (int t = 11; t <= 1171; t += 20) expected.insert(t);
-    EXPECT_EQ(spawnTicks, expected);
-    EXPECT_EQ(spawnTicks.size(), 59u);
     EXPECT_EQ(Form1->Label3->Caption(), "0");
     EXPECT_EQ(session->Messages(), std::vector<std::string>{"Vaše skóre: 0"});
     EXPECT_TRUE(game.Shapes.empty());
@@ -327,27 +369,6 @@ TEST_F(TickTest, AFullGameCountsDownSpawnsEveryTwoSecondsAndEnds)
     EXPECT_FALSE(Form1->Timer1->Enabled);
     EXPECT_TRUE(Form1->BitBtn1->Visible);
     EXPECT_EQ(session->Cursor(), crHandPoint);
-}
-
-TEST_F(TickTest, ATickWithoutAGameChangesNothing)
-{
-    Open(640, 480);
-    StartGame();
-    session->Advance(1500);
-    TGameState& game = Form1->Game;
-    session->Key(VK_ESCAPE);  // back to the menu
-    ASSERT_FALSE(game.Playing);
-    const TBitmap field = *Form1->Image1->Picture();
-    const int phase = game.TickPhase;
-    const int seconds = game.SecondsLeft;
-    const bool toggle = game.SpawnToggle;
-    SetRandomSource([](int) -> int { throw std::logic_error("no spawn without a game"); });
-    Form1->Timer1Timer(Form1->Timer1);
-    EXPECT_EQ(game.TickPhase, phase);
-    EXPECT_EQ(game.SecondsLeft, seconds);
-    EXPECT_EQ(game.SpawnToggle, toggle);
-    EXPECT_EQ(Form1->Label3->Caption(), std::to_string(seconds));
-    EXPECT_TRUE(SameFrame(field, *Form1->Image1->Picture()));
 }
 
 }  // namespace

@@ -65,13 +65,6 @@ const DrawCase DrawCases[] = {
     {"MirroredLeftToRight", {"ABC", "DEF"}, {"...", "..."}, Rect(3, 0, 0, 2), Key::None, 0, {"CBA", "FED"}},
     {"UpsideDown", {"AB", "CD"}, {"..", ".."}, Rect(0, 2, 2, 0), Key::None, 0, {"CD", "AB"}},
     {"MirroredAndUpsideDown", {"AB", "CD"}, {"..", ".."}, Rect(2, 2, 0, 0), Key::None, 0, {"DC", "BA"}},
-    {"MirroredCopyOfTransparentLouse",
-     {"ABK", "KCK"},
-     {"WWW", "WWW"},
-     Rect(3, 0, 0, 2),
-     Key::Auto,
-     0,
-     {"WBA", "WCW"}},
     {"ClippedAtLeftEdge",
      {"ABC", "DEF", "GHI"},
      {"...", "...", "..."},
@@ -127,6 +120,7 @@ const DrawCase DrawCases[] = {
     {"ShrunkToThird", {"ABCDEF"}, {"..."}, Rect(0, 0, 2, 1), Key::None, 0, {"AD."}},
     {"KeyLeftOutAtOwnSize", {"AKB"}, {"..."}, Rect(0, 0, 3, 1), Key::Fixed, 'K', {"A.B"}},
     {"KeyLeftOutWhenStretched", {"AKBK"}, {"........"}, Rect(0, 0, 8, 1), Key::Fixed, 'K', {"AA..BB.."}},
+    {"KeyLeftOutWhenMirrored", {"AKBK"}, {"...."}, Rect(4, 0, 0, 1), Key::Fixed, 'K', {".B.A"}},
     {"KeyLeftOutWhenShrunk", {"AKKB"}, {".."}, Rect(0, 0, 2, 1), Key::Fixed, 'K', {"A."}},
     {"KeyShrunkPicksOpaquePixel", {"KABK"}, {".."}, Rect(0, 0, 2, 1), Key::Fixed, 'K', {".B"}},
     {"AutoKeyIsBottomLeftPixel", {"AB", "BC"}, {"..", ".."}, Rect(0, 0, 2, 2), Key::Auto, 0, {"A.", ".C"}},
@@ -285,38 +279,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, EveryRowPath, testing::Bool(), [](const testing::
     return info.param ? "VectorRows" : "PlainRows";
 });
 
-TEST(MirroredCopy, ItsOwnKeyIsWhiteSoOnlyTheFigureIsDrawn)
-{
-    TBitmap louse = Picture({"ABK", "KCK"});
-    louse.Transparent = true;
-    TBitmap copy(3, 2);
-    copy.Canvas()->StretchDraw(Rect(3, 0, 0, 2), &louse);
-    copy.Transparent = true;
-    ASSERT_EQ(Rows(copy), (std::vector<std::string>{"WBA", "WCW"}));
-    EXPECT_EQ(copy.TransparentColor(), clWhite);
-
-    TBitmap field = Picture({"....", "...."});
-    field.Canvas()->Draw(1, 0, &copy);
-    EXPECT_EQ(Rows(field), (std::vector<std::string>{"..BA", "..C."}));
-}
-
-// A white pixel inside the figure: drawn by the louse, left out by its mirrored copy.
-TEST(MirroredCopy, WhiteInsideTheFigureIsDrawnOnlyFacingRight)
-{
-    TBitmap louse = Picture({"AWK", "KKK"});
-    louse.Transparent = true;
-    TBitmap copy(3, 2);
-    copy.Canvas()->StretchDraw(Rect(3, 0, 0, 2), &louse);
-    copy.Transparent = true;
-
-    TBitmap right = Picture({"...", "..."});
-    right.Canvas()->Draw(0, 0, &louse);
-    TBitmap left = Picture({"...", "..."});
-    left.Canvas()->Draw(0, 0, &copy);
-    EXPECT_EQ(Rows(right), (std::vector<std::string>{"AW.", "..."}));
-    EXPECT_EQ(Rows(left), (std::vector<std::string>{"..A", "..."}));
-}
-
 // A louse at X = -10 painted 30 wide from a 60-pixel picture (scale 1/2).
 TEST(Clipping, LouseBeyondTheLeftEdgeShowsTheRightTwoThirds)
 {
@@ -337,8 +299,8 @@ TEST(Clipping, LouseBeyondTheLeftEdgeShowsTheRightTwoThirds)
     for (int x = 0; x < 40; ++x) EXPECT_EQ(field.Pixel(x, 1), clBlack) << "column " << x;
 }
 
-// The game rounds a louse's painted size half to even (25 at 1/2 is 12, 27 is 14;
-// 31 at 1/3 is 10, 32 is 11); the blit must cover exactly the rectangle it is given.
+// Shrinking by about a half and a third, as the smaller lice are drawn: the blit
+// covers exactly the rectangle it is given, whatever its size.
 struct ScaleCase {
     int size;
     int painted;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bmp_file.h"
 #include "canvas.h"
 #include "graphics.h"
 #include "picture_budget.h"
@@ -59,6 +60,28 @@ protected:
 
     fs::path dir_;
 };
+
+// Whether `load` refuses its picture with the toolkit's load error, naming
+// `fileName` (in the error and in its message) and giving a reason that
+// mentions `mentions`; any reason will do when that is empty.
+testing::AssertionResult Refused(const std::function<void()>& load, const std::string& fileName,
+                                 const std::string& mentions = "")
+{
+    try {
+        load();
+    } catch (const ELoadError& e) {
+        if (e.FileName() != fileName)
+            return testing::AssertionFailure() << "refused as " << e.FileName() << ", not " << fileName;
+        if (std::string(e.what()).find(fileName) == std::string::npos)
+            return testing::AssertionFailure() << "the message does not name the file: " << e.what();
+        if (e.Reason().empty()) return testing::AssertionFailure() << "refused without a reason";
+        if (e.Reason().find(mentions) == std::string::npos)
+            return testing::AssertionFailure()
+                   << "refused because " << e.Reason() << ", not for " << mentions;
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << fileName << " loaded";
+}
 
 // ---------------------------------------------------------------------------
 // TBitmap
@@ -127,17 +150,6 @@ TEST(Bitmap, KeyColourIsTheBottomLeftPixelUntilOneIsSet)
 // ---------------------------------------------------------------------------
 // BMP
 
-void PutLE16(Bytes& b, std::uint32_t v)
-{
-    b.push_back(std::uint8_t(v));
-    b.push_back(std::uint8_t(v >> 8));
-}
-void PutLE32(Bytes& b, std::uint32_t v)
-{
-    PutLE16(b, v & 0xFFFF);
-    PutLE16(b, v >> 16);
-}
-
 using Grid = std::vector<std::vector<TColor>>;  // top row first
 
 // How a BMP is stored.
@@ -149,102 +161,29 @@ struct BmpLayout {
     std::array<std::uint32_t, 4> masks{};  // red, green, blue, alpha
 };
 
-// A channel's 8 bits put where the mask says, keeping as many top bits as it has.
-std::uint32_t PutChannel(int value, std::uint32_t mask)
-{
-    if (mask == 0) return 0;
-    const int bits = std::popcount(mask);
-    const std::uint32_t v =
-        bits <= 8 ? std::uint32_t(value) >> (8 - bits) : std::uint32_t(value) << (bits - 8);
-    return v << std::countr_zero(mask);
-}
-
-// A BMP written by hand, so that every depth, header, row order and mask
-// layout can be made. Depths up to 8 bits get a palette of the grid's colours.
+// A BMP of the grid stored the given way. Depths up to 8 bits get a palette of
+// the grid's colours.
 Bytes MakeBmpWithLayout(const Grid& grid, const BmpLayout& layout)
 {
-    const int width = int(grid[0].size());
-    const int height = int(grid.size());
-    const int bits = layout.bitsPerPixel;
-    const bool os2Core = layout.headerSize == 12;
-    std::vector<TColor> palette;
-    if (bits <= 8) {
-        for (const auto& row : grid)
-            for (TColor c : row)
-                if (std::find(palette.begin(), palette.end(), c) == palette.end()) palette.push_back(c);
-    }
-    const auto indexOf = [&](TColor c) {
-        return std::uint32_t(std::find(palette.begin(), palette.end(), c) - palette.begin());
-    };
-    std::array<std::uint32_t, 4> masks = layout.masks;
-    if (layout.compression == 0 && bits == 16) masks = {0x7C00, 0x03E0, 0x001F, 0};
-    if (layout.compression == 0 && bits == 32) masks = {0xFF0000, 0xFF00, 0xFF, 0};
-    const std::size_t masksAfterHeader = layout.headerSize == 40 && layout.compression == 3   ? 12
-                                         : layout.headerSize == 40 && layout.compression == 6 ? 16
-                                                                                              : 0;
-    const std::uint32_t rowBytes = (std::uint32_t(width * bits) + 31) / 32 * 4;
-    const std::uint32_t offset = 14 + std::uint32_t(layout.headerSize + masksAfterHeader) +
-                                 std::uint32_t(palette.size()) * (os2Core ? 3 : 4);
-
-    Bytes b{'B', 'M'};
-    PutLE32(b, offset + rowBytes * std::uint32_t(height));
-    PutLE32(b, 0);
-    PutLE32(b, offset);
-    PutLE32(b, std::uint32_t(layout.headerSize));
-    if (os2Core) {
-        PutLE16(b, std::uint32_t(width));
-        PutLE16(b, std::uint32_t(height));
-        PutLE16(b, 1);
-        PutLE16(b, std::uint32_t(bits));
-    } else {
-        PutLE32(b, std::uint32_t(width));
-        PutLE32(b, std::uint32_t(layout.topDown ? -height : height));
-        PutLE16(b, 1);
-        PutLE16(b, std::uint32_t(bits));
-        PutLE32(b, layout.compression);
-        PutLE32(b, rowBytes * std::uint32_t(height));
-        PutLE32(b, 2835);
-        PutLE32(b, 2835);
-        PutLE32(b, std::uint32_t(palette.size()));
-        PutLE32(b, 0);
-        if (layout.headerSize >= 52 && layout.headerSize != 64) {
-            for (int i = 0; i < (layout.headerSize >= 56 ? 4 : 3); ++i) PutLE32(b, masks[std::size_t(i)]);
-        }
-        if (layout.headerSize >= 108) PutLE32(b, 0x73524742);  // "sRGB"
-        b.resize(14 + std::size_t(layout.headerSize), 0);
-        for (std::size_t i = 0; i < masksAfterHeader / 4; ++i) PutLE32(b, masks[i]);
-    }
-    for (TColor c : palette) {
-        b.push_back(std::uint8_t(BlueOf(c)));
-        b.push_back(std::uint8_t(GreenOf(c)));
-        b.push_back(std::uint8_t(RedOf(c)));
-        if (!os2Core) b.push_back(0);
-    }
-    for (int i = 0; i < height; ++i) {
-        const auto& row = grid[std::size_t(layout.topDown ? i : height - 1 - i)];
-        Bytes out(rowBytes, 0);
-        for (int x = 0; x < width; ++x) {
-            const TColor c = row[std::size_t(x)];
-            if (bits < 8) {
-                const int perByte = 8 / bits;
-                out[std::size_t(x / perByte)] |= std::uint8_t(indexOf(c) << (8 - bits * (x % perByte + 1)));
-            } else if (bits == 8) {
-                out[std::size_t(x)] = std::uint8_t(indexOf(c));
-            } else if (bits == 24) {
-                out[std::size_t(3 * x)] = std::uint8_t(BlueOf(c));
-                out[std::size_t(3 * x + 1)] = std::uint8_t(GreenOf(c));
-                out[std::size_t(3 * x + 2)] = std::uint8_t(RedOf(c));
-            } else {
-                // Alpha fully set, so that a reader mixing it into the colour shows.
-                const std::uint32_t v = PutChannel(RedOf(c), masks[0]) | PutChannel(GreenOf(c), masks[1]) |
-                                        PutChannel(BlueOf(c), masks[2]) | masks[3];
-                for (int k = 0; k < bits / 8; ++k)
-                    out[std::size_t(x * bits / 8 + k)] = std::uint8_t(v >> (8 * k));
+    BmpFile bmp;
+    bmp.width = int(grid[0].size());
+    bmp.height = int(grid.size());
+    bmp.bitsPerPixel = layout.bitsPerPixel;
+    bmp.headerSize = layout.headerSize;
+    bmp.topDown = layout.topDown;
+    bmp.compression = layout.compression;
+    bmp.masks = layout.masks;
+    for (const auto& row : grid)
+        for (TColor c : row) {
+            if (layout.bitsPerPixel > 8) {
+                bmp.pixels.push_back(c);
+                continue;
             }
+            auto found = std::find(bmp.palette.begin(), bmp.palette.end(), c);
+            if (found == bmp.palette.end()) found = bmp.palette.insert(found, c);
+            bmp.pixels.push_back(std::uint32_t(found - bmp.palette.begin()));
         }
-        b.insert(b.end(), out.begin(), out.end());
-    }
-    return b;
+    return BmpBytes(bmp);
 }
 
 // The common BMP: a 40-byte header and no masks.
@@ -383,32 +322,15 @@ Bytes MakeRleBmp(const Grid& grid, int bitsPerPixel)
         pixels.push_back(y == 0 ? 1 : 0);
     }
 
-    const std::uint32_t colours = 1u << bitsPerPixel;
-    const std::uint32_t offset = 14 + 40 + colours * 4;
-    Bytes b{'B', 'M'};
-    PutLE32(b, offset + std::uint32_t(pixels.size()));
-    PutLE32(b, 0);
-    PutLE32(b, offset);
-    PutLE32(b, 40);
-    PutLE32(b, std::uint32_t(width));
-    PutLE32(b, std::uint32_t(height));
-    PutLE16(b, 1);
-    PutLE16(b, std::uint32_t(bitsPerPixel));
-    PutLE32(b, bitsPerPixel == 8 ? 1 : 2);
-    PutLE32(b, std::uint32_t(pixels.size()));
-    PutLE32(b, 2835);
-    PutLE32(b, 2835);
-    PutLE32(b, colours);
-    PutLE32(b, 0);
-    for (std::uint32_t i = 0; i < colours; ++i) {
-        const TColor c = i < palette.size() ? palette[i] : clBlack;
-        b.push_back(std::uint8_t(BlueOf(c)));
-        b.push_back(std::uint8_t(GreenOf(c)));
-        b.push_back(std::uint8_t(RedOf(c)));
-        b.push_back(0);
-    }
-    b.insert(b.end(), pixels.begin(), pixels.end());
-    return b;
+    BmpFile bmp;
+    bmp.width = width;
+    bmp.height = height;
+    bmp.bitsPerPixel = bitsPerPixel;
+    bmp.compression = bitsPerPixel == 8 ? 1 : 2;
+    bmp.palette = palette;
+    bmp.palette.resize(std::size_t(1) << bitsPerPixel, clBlack);
+    bmp.encoded = pixels;
+    return BmpBytes(bmp);
 }
 
 // Runs, absolute stretches of odd and even length and a row that is one run.
@@ -537,13 +459,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, OddBmps, testing::ValuesIn(OddBmpCases),
 TEST_F(BmpFiles, MasksThatAreNotOneRunOfBitsAreRefused)
 {
     Bytes b = MakeBmpWithLayout(GridOf(AnyBytes), {32, 40, false, 3, {0xF0F00000, 0x0000FF00, 0x000000FF}});
-    try {
-        TBitmap bitmap;
-        bitmap.LoadFromFile(Write("split.bmp", b));
-        ADD_FAILURE() << "loaded";
-    } catch (const ELoadError& e) {
-        EXPECT_NE(e.Reason().find("run of bits"), std::string::npos) << e.Reason();
-    }
+    const std::string path = Write("split.bmp", b);
+    EXPECT_TRUE(Refused([&] { TBitmap().LoadFromFile(path); }, path, "run of bits"));
 }
 
 // Runs, skips and end-of-line codes: a skip (delta) moves right and up
@@ -665,14 +582,7 @@ TEST_P(BmpRefused, WithTheLoadErrorNamingTheFileBeforeSdlAllocatesThePicture)
     SDL_GetMemoryFunctions(&gRealMalloc, &gRealCalloc, &gRealRealloc, &gRealFree);
     SDL_SetMemoryFunctions(CountingMalloc, CountingCalloc, CountingRealloc, gRealFree);
     gLargestSdlAllocation = 0;
-    try {
-        bitmap.LoadFromFile(path);
-        ADD_FAILURE() << "loaded";
-    } catch (const ELoadError& e) {
-        EXPECT_EQ(e.FileName(), path);
-        EXPECT_NE(e.Reason().find(bad.reasonMentions), std::string::npos) << e.Reason();
-        EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
-    }
+    EXPECT_TRUE(Refused([&] { bitmap.LoadFromFile(path); }, path, bad.reasonMentions));
     SDL_SetMemoryFunctions(gRealMalloc, gRealCalloc, gRealRealloc, gRealFree);
 
     EXPECT_LT(gLargestSdlAllocation, 64u * 1024u);
@@ -767,15 +677,8 @@ TEST_F(BmpFiles, LoadingIntoABitmapOnBorrowedPixelsGivesItPixelsOfItsOwn)
 TEST_F(BmpFiles, MissingFileAndFolderAreRefusedWithTheirNames)
 {
     TBitmap bitmap;
-    for (const std::string& path : {PathOf("vos_ne.bmp"), dir_.string()}) {
-        try {
-            bitmap.LoadFromFile(path);
-            ADD_FAILURE() << "loaded " << path;
-        } catch (const ELoadError& e) {
-            EXPECT_EQ(e.FileName(), path);
-            EXPECT_FALSE(e.Reason().empty());
-        }
-    }
+    for (const std::string& path : {PathOf("vos_ne.bmp"), dir_.string()})
+        EXPECT_TRUE(Refused([&] { bitmap.LoadFromFile(path); }, path));
 }
 
 TEST(BmpResources, PicturesCompiledIntoTheProgramLoad)
@@ -794,15 +697,8 @@ TEST(BmpResources, PicturesCompiledIntoTheProgramLoad)
 
 TEST(BmpResources, UnknownOrNonPictureResourceIsRefusedWithItsName)
 {
-    for (const std::string name : {"NO_SUCH_PICTURE", "KURZOR1"}) {
-        TBitmap bitmap;
-        try {
-            bitmap.LoadFromResourceName(name);
-            ADD_FAILURE() << "loaded " << name;
-        } catch (const ELoadError& e) {
-            EXPECT_EQ(e.FileName(), name);
-        }
-    }
+    for (const std::string name : {"NO_SUCH_PICTURE", "KURZOR1"})
+        EXPECT_TRUE(Refused([&] { TBitmap().LoadFromResourceName(name); }, name));
 }
 
 // ---------------------------------------------------------------------------
@@ -1062,13 +958,7 @@ TEST_F(JpegFiles, FilesWithoutAReadableHeaderAreRefusedWithTheirNames)
     };
     for (const auto& [path, mentions] : files) {
         TJPEGImage hair;
-        try {
-            hair.LoadFromFile(path);
-            ADD_FAILURE() << "loaded " << path;
-        } catch (const ELoadError& e) {
-            EXPECT_EQ(e.FileName(), path);
-            EXPECT_NE(e.Reason().find(mentions), std::string::npos) << path << ": " << e.Reason();
-        }
+        EXPECT_TRUE(Refused([&] { hair.LoadFromFile(path); }, path, mentions));
         EXPECT_TRUE(hair.Empty());
     }
 }
@@ -1120,18 +1010,15 @@ TEST_P(JpegSizes, ClaimsTooLargeToDecodeAreRefusedAtLoad)
     const std::string path =
         Write("claim.jpg", WithJpegSize(MakeJpeg(16, 16, size.kind), size.width, size.height));
     TJPEGImage picture;
-    try {
-        picture.LoadFromFile(path);
-        EXPECT_EQ(size.refusal, nullptr) << "loaded";
-        EXPECT_EQ(picture.Width(), size.width);
-        EXPECT_EQ(picture.Height(), size.height);
-        EXPECT_FALSE(picture.Decoded());
-    } catch (const ELoadError& e) {
-        ASSERT_NE(size.refusal, nullptr) << e.Reason();
-        EXPECT_EQ(e.FileName(), path);
-        EXPECT_NE(e.Reason().find(size.refusal), std::string::npos) << e.Reason();
+    if (size.refusal) {
+        EXPECT_TRUE(Refused([&] { picture.LoadFromFile(path); }, path, size.refusal));
         EXPECT_TRUE(picture.Empty());
+        return;
     }
+    picture.LoadFromFile(path);
+    EXPECT_EQ(picture.Width(), size.width);
+    EXPECT_EQ(picture.Height(), size.height);
+    EXPECT_FALSE(picture.Decoded());
 }
 
 INSTANTIATE_TEST_SUITE_P(Claims, JpegSizes, testing::ValuesIn(JpegSizeCases),
@@ -1329,16 +1216,15 @@ TEST_F(BudgetRefusals, AFileThatCannotFitIsRefusedWithin10Milliseconds)
         // The fastest of three, so that a busy machine does not decide the figure.
         for (int i = 0; i < 3; ++i) {
             const auto start = std::chrono::steady_clock::now();
-            try {
-                if (budget.IsJpeg()) {
-                    TJPEGImage().LoadFromFile(path);
-                } else {
-                    TBitmap().LoadFromFile(path);
-                }
-                ADD_FAILURE() << budget.name << " loaded";
-            } catch (const ELoadError& e) {
-                EXPECT_EQ(e.FileName(), path);
-            }
+            EXPECT_TRUE(Refused(
+                [&] {
+                    if (budget.IsJpeg())
+                        TJPEGImage().LoadFromFile(path);
+                    else
+                        TBitmap().LoadFromFile(path);
+                },
+                path))
+                << budget.name;
             fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
         }
         EXPECT_LT(fastest, std::chrono::milliseconds(10)) << budget.name;

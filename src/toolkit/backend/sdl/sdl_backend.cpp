@@ -160,7 +160,9 @@ public:
         if (std::getenv("DISPLAY")) drivers = "x11";
         if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
         if (drivers.empty() && !std::getenv("SDL_VIDEODRIVER"))
-            throw EToolkitError("The game cannot open its window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set).");
+            throw EToolkitError(
+                "The game cannot open its window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY "
+                "is set).");
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
         // SDL finds no screen through RandR when no monitor is active, and then
         // none at all: the whole X screen serves instead.

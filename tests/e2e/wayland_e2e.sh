@@ -219,11 +219,16 @@ help)
         [ "$(pixel_of "$E2E_TMP/help.png" $outside)" = "$BLACK" ] || fail "($outside) is not the game around the help window"
     done
     check_floats_over_game
-    # Its close button, at the bottom right.
+    # Its close button, at the bottom right, clicked as a player does: once.
     click_at $((HELP_LEFT + 592 + 100)) $((HELP_TOP + 368 + 50))
     park_pointer
+    for i in $(seq 50); do
+        [ "$(pixel "$HELP_LEFT" "$HELP_TOP")" = "$BLACK" ] && break
+        sleep 0.1
+    done
+    [ "$(pixel "$HELP_LEFT" "$HELP_TOP")" = "$BLACK" ] ||
+        fail "the help window is still shown after a click on its close button"
     wait_pixel $((WIDTH / 2)) 320 "$PLATE"
-    [ "$(pixel "$HELP_LEFT" "$HELP_TOP")" = "$BLACK" ] || fail "the help window is still shown"
     quit_from_menu
     ;;
 

@@ -86,7 +86,8 @@ strip_x=30
 strip_y=$((height - 48))
 
 ticks() { awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
-nanoseconds() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { print sum }'; }
+# Printed whole: awk would print a sum past 2^31 as 2.5e+09.
+nanoseconds() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f\n", sum }'; }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
 # Starts the game; leaves its pid in $pid and the time to its first menu frame

@@ -55,7 +55,7 @@ if [ -n "$wayland" ]; then
     server_name=sway
     pids+=("$server")
     sway_wait || exit 1
-    sway_plug_pointer "$build/tests/e2e/plug_pointer" || exit 1
+    sway_plug_pointer "$build/tests/e2e/plug_pointer" "$width" "$height" || exit 1
     pids+=("$POINTER_PID")
     mkdir -m 0700 "$tmp/game-run"
     pixel() { sway_pixel "$@"; }

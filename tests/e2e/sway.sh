@@ -73,32 +73,37 @@ sway_xwayland_display() {
     return 1
 }
 
-# Plugs our virtual pointer (see plug_pointer.cpp) and keeps its pid in POINTER_PID.
+# Plugs our virtual pointer (see plug_pointer.cpp) into the seat of an output of
+# WIDTH x HEIGHT, and keeps its pid in POINTER_PID. It moves and clicks as a
+# mouse does, with the device's own events, until the script's end closes its
+# input.
 sway_plug_pointer() {
-    local program=$1 i
-    "$program" >"$SWAY_TMP/pointer.out" 2>&1 &
+    local program=$1 width=$2 height=$3 said=
+    coproc POINTER { exec "$program" "$width" "$height" 2>"$SWAY_TMP/pointer.err"; }
     POINTER_PID=$!
-    for i in $(seq 50); do
-        grep -qsx plugged "$SWAY_TMP/pointer.out" && return 0
-        kill -0 "$POINTER_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    cat "$SWAY_TMP/pointer.out" >&2
+    read -r -t 5 said <&"${POINTER[0]}" || true
+    [ "$said" = plugged ] && return 0
+    cat "$SWAY_TMP/pointer.err" >&2
     return 1
 }
 
-pointer_to() {
-    swaymsg -q seat seat0 cursor set "$1" "$2"
+# Tells the pointer one command and waits until the compositor has it.
+pointer_says() {
+    local reply=
+    echo "$*" >&"${POINTER[1]}"
+    read -r -t 5 reply <&"${POINTER[0]}" || true
+    [ "$reply" = ok ] || { echo "the pointer did not take \"$*\": $reply" >&2 && return 1; }
 }
 
-# Clicks the left button (or BUTTON: 1, 2 or 3) at X Y. The pointer rests there
-# a moment first, as a hand's does: through XWayland a press that follows the
-# entry into another window at once is now and then lost.
+pointer_to() {
+    pointer_says move "$1" "$2"
+}
+
+# Clicks the left button (or BUTTON: 1, 2 or 3) at X Y.
 click_at() {
-    pointer_to "$1" "$2"
-    sleep 0.1
-    swaymsg -q seat seat0 cursor press "button${3:-1}"
-    swaymsg -q seat seat0 cursor release "button${3:-1}"
+    pointer_says move "$1" "$2"
+    pointer_says press "${3:-1}"
+    pointer_says release "${3:-1}"
 }
 
 # Presses and releases a key by its xkb name. wtype plugs a keyboard of its own

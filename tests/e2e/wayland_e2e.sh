@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end cases for the game on Wayland: in a headless sway at 1280 x 800, run
-# natively (SDL's Wayland driver) or through sway's XWayland, driven by the
-# compositor's own pointer and by wtype, checked by the pixels of grim's
-# screenshots and by the compositor's tree of windows.
+# natively (SDL's Wayland driver) or through sway's XWayland, driven by a virtual
+# pointer of ours and by wtype, checked by the pixels of grim's screenshots and
+# by the compositor's tree of windows.
 #   wayland_e2e.sh CASE native|xwayland PROGRAM DATA_DIR PLUG_POINTER
 here=$(dirname "$0")
 source "$here/lib.sh"
@@ -44,7 +44,7 @@ trap 'e2e_cleanup; sway_tidy' EXIT
 sway_start "$WIDTH" "$HEIGHT"
 E2E_PIDS+=("$SWAY_PID")
 sway_wait || fail "sway did not start"
-sway_plug_pointer "$plug_pointer" || fail "no virtual pointer"
+sway_plug_pointer "$plug_pointer" "$WIDTH" "$HEIGHT" || fail "no virtual pointer"
 E2E_PIDS+=("$POINTER_PID")
 
 case $mode in

@@ -203,6 +203,23 @@ play)
     quit_from_menu
     ;;
 
+ok-click)
+    # The box's OK button, clicked: the box goes and the menu comes back.
+    start_playing
+    press_key Escape
+    wait_message_box "$WIDTH" "$HEIGHT"
+    click_at $(((BOX_LEFT + BOX_RIGHT) / 2)) $((BOX_BOTTOM - 32))
+    park_pointer
+    for i in $(seq 50); do
+        [ "$(pixel $((WIDTH / 2)) $((BOX_TOP + 3)))" != "248 248 248" ] && break
+        sleep 0.1
+    done
+    [ "$(pixel $((WIDTH / 2)) $((BOX_TOP + 3)))" != "248 248 248" ] ||
+        fail "the box is still shown after a click on its OK button"
+    wait_menu
+    quit_from_menu
+    ;;
+
 help)
     start_game
     click_at $((WIDTH / 2)) 350

@@ -56,15 +56,22 @@ fail() {
 # started in that moment cannot open the display: cases that run the program
 # again and again on one server would fail now and then.
 start_xvfb() {
-    local width=$1 height=$2 i
+    local width=$1 height=$2
     Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset 3>"$E2E_TMP/display" \
         2>"$E2E_TMP/xvfb.log" &
     E2E_PIDS+=($!)
+    use_display Xvfb "$E2E_TMP/xvfb.log"
+}
+
+# Waits for an X server started with -displayfd 3>"$E2E_TMP/display" to name its
+# display, and points DISPLAY at it; SERVER and its LOG say what did not start.
+use_display() {
+    local i
     for i in $(seq 100); do
         [ -s "$E2E_TMP/display" ] && break
         sleep 0.1
     done
-    [ -s "$E2E_TMP/display" ] || { cat "$E2E_TMP/xvfb.log" >&2; fail "Xvfb did not start"; }
+    [ -s "$E2E_TMP/display" ] || { cat "$2" >&2; fail "$1 did not start"; }
     export DISPLAY=":$(tr -d '[:space:]' <"$E2E_TMP/display")"
 }
 
@@ -162,26 +169,27 @@ span_of_colour() {
 }
 
 # Waits until a message box shows on the middle row of a WIDTH x HEIGHT screen,
-# checks that it is centred and light, and leaves its frame's columns and rows in
+# or of a monitor of that size at (X, Y) of a larger one, checks that it is
+# centred and light, and leaves its frame's columns and rows on that screen in
 # BOX_LEFT, BOX_RIGHT, BOX_TOP and BOX_BOTTOM, and its screenshot in box.png.
 BOX_FRAME="96,96,96"
 wait_message_box() {
-    local width=$1 height=$2 i span=
+    local width=$1 height=$2 x=${3:-0} y=${4:-0} i span=
     for i in $(seq 100); do
         screenshot "$E2E_TMP/box.png"
-        span=$(span_of_colour "$E2E_TMP/box.png" "${width}x1+0+$((height / 2))" "$BOX_FRAME")
+        span=$(span_of_colour "$E2E_TMP/box.png" "${width}x1+$x+$((y + height / 2))" "$BOX_FRAME")
         [ -n "$span" ] && break
         sleep 0.1
     done
     [ -n "$span" ] || fail "no message box on the middle row"
     read -r BOX_LEFT BOX_RIGHT <<<"$span"
-    read -r BOX_TOP BOX_BOTTOM <<<"$(span_of_colour "$E2E_TMP/box.png" "1x${height}+$((BOX_LEFT + 3))+0" "$BOX_FRAME")"
+    read -r BOX_TOP BOX_BOTTOM <<<"$(span_of_colour "$E2E_TMP/box.png" "1x${height}+$((x + BOX_LEFT + 3))+$y" "$BOX_FRAME")"
     echo "message box: columns $BOX_LEFT..$BOX_RIGHT, rows $BOX_TOP..$BOX_BOTTOM"
     # Centred: the space left and right (above and below) differs by one at most.
     [ $(((BOX_LEFT - (width - 1 - BOX_RIGHT)) ** 2)) -le 1 ] ||
         fail "box not centred across: $BOX_LEFT..$BOX_RIGHT of $width"
     [ $(((BOX_TOP - (height - 1 - BOX_BOTTOM)) ** 2)) -le 1 ] ||
         fail "box not centred down: $BOX_TOP..$BOX_BOTTOM of $height"
-    [ "$(pixel_of "$E2E_TMP/box.png" $((BOX_LEFT + 3)) $((BOX_TOP + 3)))" = "248 248 248" ] ||
+    [ "$(pixel_of "$E2E_TMP/box.png" $((x + BOX_LEFT + 3)) $((y + BOX_TOP + 3)))" = "248 248 248" ] ||
         fail "box face is not light"
 }

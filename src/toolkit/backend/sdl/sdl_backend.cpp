@@ -241,10 +241,14 @@ public:
         SDL_Window* w = it->second.window.get();
         // The compositor sizes a full-screen window on Wayland.
         if (it->second.fillsScreen && !desktop_) return;
+        // Some window managers keep a full-screen window at the size it had:
+        // out of the state, the new place and size, and into it again.
+        const bool refill = it->second.fillsScreen && it->second.shown;
+        if (refill) desktop_->AskFullScreen(w, true, false);
         SDL_SetWindowSize(w, std::max(width, 1), std::max(height, 1));
         SDL_SetWindowPosition(w, screen_.Left + left, screen_.Top + top);
         it->second.surface = nullptr;
-        if (it->second.fillsScreen && it->second.shown) desktop_->AskFullScreen(w, true);
+        if (refill) desktop_->AskFullScreen(w, true);
     }
 
     void ShowWindow(int window, bool visible) override

@@ -14,6 +14,7 @@ namespace x11 {
 namespace {
 
 // EWMH's _NET_WM_STATE messages.
+constexpr long StateRemove = 0;
 constexpr long StateAdd = 1;
 constexpr long SourceApplication = 1;
 
@@ -107,30 +108,31 @@ std::optional<Monitor> Desktop::ActiveMonitor() const
 void Desktop::WatchScreen(SDL_Window* window)
 {
     Display* sdl = DisplayOf(window);
+    if (!sdl) return;
+    // The root window takes the screen's new size, and SDL itself listens for
+    // RandR's output changes, which a new mode on one monitor of several sends.
+    const Window root = DefaultRootWindow(sdl);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(sdl, root, &attributes);
+    XSelectInput(sdl, root, attributes.your_event_mask | StructureNotifyMask);
     int errorBase = 0;
-    if (!sdl || !XRRQueryExtension(sdl, &randrEvents_, &errorBase)) {
-        randrEvents_ = -1;
-        return;
-    }
-    // The selection replaces SDL's own on this connection: output changes stay in it.
-    XRRSelectInput(sdl, DefaultRootWindow(sdl),
-                   RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    if (!XRRQueryExtension(sdl, &randrEvents_, &errorBase)) randrEvents_ = -1;
     XFlush(sdl);
 }
 
 bool Desktop::ScreenChanged(const XEvent& event)
 {
-    if (randrEvents_ < 0) return false;
-    if (event.type == randrEvents_ + RRScreenChangeNotify) {
+    if (event.type == ConfigureNotify && event.xconfigure.window == event.xconfigure.event &&
+        event.xconfigure.window == DefaultRootWindow(event.xany.display)) {
         // Keeps Xlib's idea of the screen's size in step.
         XEvent copy = event;
         XRRUpdateConfiguration(&copy);
         return true;
     }
-    return event.type == randrEvents_ + RRNotify;
+    return randrEvents_ >= 0 && event.type == randrEvents_ + RRNotify;
 }
 
-void Desktop::AskFullScreen(SDL_Window* window, bool mapped)
+void Desktop::AskFullScreen(SDL_Window* window, bool mapped, bool on)
 {
     const Window xwindow = XWindowOf(window);
     if (xwindow == None) return;
@@ -145,7 +147,7 @@ void Desktop::AskFullScreen(SDL_Window* window, bool mapped)
         message.xclient.window = xwindow;
         message.xclient.message_type = state;
         message.xclient.format = 32;
-        message.xclient.data.l[0] = StateAdd;
+        message.xclient.data.l[0] = on ? StateAdd : StateRemove;
         message.xclient.data.l[1] = long(fullScreen);
         message.xclient.data.l[3] = SourceApplication;
         XSendEvent(display_, DefaultRootWindow(display_), False,

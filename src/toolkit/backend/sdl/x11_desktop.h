@@ -42,14 +42,15 @@ public:
 
     // Asks for the events that say the screen changed, on the connection the
     // window's events come by (SDL's, which hands them over as SDL_SYSWMEVENT).
+    // RandR's own screen events cannot be had there: SDL's selection stands.
     void WatchScreen(SDL_Window* window);
     // Whether an event SDL handed over says the screen or a monitor changed.
     bool ScreenChanged(const XEvent& event);
 
-    // Puts the window into the window manager's full-screen state: asked for
-    // before it is mapped, so that a window manager running now or started
-    // later reads it, and asked again once mapped.
-    void AskFullScreen(SDL_Window* window, bool mapped);
+    // Puts the window into the window manager's full-screen state (or out of
+    // it): asked for before it is mapped, so that a window manager running now
+    // or started later reads it, and asked again once mapped.
+    void AskFullScreen(SDL_Window* window, bool mapped, bool on = true);
     // Marks a window as a modal dialog of its owner, before it is mapped.
     void MarkDialog(SDL_Window* window, SDL_Window* owner);
 

@@ -1,23 +1,37 @@
 #!/usr/bin/env bash
-# What the real game costs as a player runs it, in Xvfb at 1920 x 1080: the time
-# from start to the first menu frame, the CPU of 10 s in the menu and of 10 s of
-# play, and the resident memory in play.
+# What the real game costs as a player runs it at 1920 x 1080: the time from start
+# to the first menu frame, the CPU of 10 s in the menu and of 10 s of play, and
+# the resident memory in play. In Xvfb, or with --wayland natively on Wayland in
+# a headless sway that draws in software (pixman), as a compositor without a
+# graphics card does.
 #
-#   bench/game_cost.sh [BUILD_DIR]      (default: build, configured in Release)
+#   bench/game_cost.sh [--wayland] [BUILD_DIR]      (default: build, configured in Release)
 #
 # CPU comes from /proc/PID/stat (user + system, in clock ticks) and, finer, from
-# the scheduler's nanoseconds of every thread; Xvfb's own CPU is shown beside it,
-# since every frame the game sends is copied again by the server.
+# the scheduler's nanoseconds of every thread; the display server's own CPU is
+# shown beside it, since every frame the game sends is copied again by it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+wayland=
+if [ "${1:-}" = --wayland ]; then
+    wayland=yes
+    shift
+fi
 build=$(cd "${1:-$root/build}" && pwd)
 width=1920
 height=1080
 starts=${STARTS:-7}
 seconds=10
 
-cmake --build "$build" --target projekt first_frame >/dev/null
 game=$build/projekt
+if [ -n "$wayland" ]; then
+    cmake --build "$build" --target projekt plug_pointer >/dev/null
+    source "$root/tests/e2e/sway.sh"
+    missing=$(sway_missing_tool)
+    [ -z "$missing" ] || { echo "$missing is not installed (./test installs it)" >&2 && exit 1; }
+else
+    cmake --build "$build" --target projekt first_frame >/dev/null
+fi
 probe=$build/bench/first_frame
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/game-cost.XXXXXX")
@@ -28,20 +42,42 @@ cleanup() {
         kill "${pids[i]}" 2>/dev/null || true
         wait "${pids[i]}" 2>/dev/null || true
     done
+    [ -z "$wayland" ] || sway_tidy
     rm -rf "$tmp"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb=$!
-pids+=("$xvfb")
-for _ in $(seq 100); do
-    [ -s "$tmp/display" ] && break
-    sleep 0.1
-done
-[ -s "$tmp/display" ] || { cat "$tmp/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(tr -d '[:space:]' <"$tmp/display")"
+if [ -n "$wayland" ]; then
+    SWAY_TMP=$tmp
+    sway_start "$width" "$height"
+    server=$SWAY_PID
+    server_name=sway
+    pids+=("$server")
+    sway_wait || exit 1
+    sway_plug_pointer "$build/tests/e2e/plug_pointer" "$width" "$height" || exit 1
+    pids+=("$POINTER_PID")
+    mkdir -m 0700 "$tmp/game-run"
+    pixel() { sway_pixel "$@"; }
+    pointer() { pointer_to "$@"; }
+    click() { click_at "$@"; }
+else
+    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+    server=$!
+    server_name=Xvfb
+    pids+=("$server")
+    for _ in $(seq 100); do
+        [ -s "$tmp/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$tmp/display" ] || { cat "$tmp/xvfb.log" >&2; exit 1; }
+    export DISPLAY=":$(tr -d '[:space:]' <"$tmp/display")"
+    pixel() {
+        import -window root -crop "1x1+$1+$2" +repage -depth 8 rgb:- | od -An -tu1 | xargs
+    }
+    pointer() { xdotool mousemove "$1" "$2"; }
+    click() { xdotool mousemove "$1" "$2" click 1; }
+fi
 
 # The menu's first plate, and a point of the strip that comes up with a game.
 plate_x=$((width / 2))
@@ -50,15 +86,29 @@ strip_x=30
 strip_y=$((height - 48))
 
 ticks() { awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
-nanoseconds() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { print sum }'; }
+# Printed whole: awk would print a sum past 2^31 as 2.5e+09.
+nanoseconds() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f\n", sum }'; }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
-pixel() {
-    import -window root -crop "1x1+$1+$2" +repage -depth 8 rgb:- | od -An -tu1 | xargs
-}
 
-# Starts the game through the probe; leaves its pid in $pid and the time to its
-# first menu frame in $first_ms.
+# Starts the game; leaves its pid in $pid and the time to its first menu frame
+# in $first_ms. The probe watches the X server; on Wayland the screenshots that
+# look for the frame take a few milliseconds each, which the time includes.
 launch() {
+    if [ -n "$wayland" ]; then
+        local from=$EPOCHREALTIME
+        (cd "$root/data" && exec env -u DISPLAY SDL_VIDEODRIVER=wayland XDG_RUNTIME_DIR="$tmp/game-run" \
+            DBUS_SESSION_BUS_ADDRESS=disabled: "$game") 2>"$tmp/game.err" &
+        pid=$!
+        pids+=("$pid")
+        for _ in $(seq 400); do
+            [ "$(pixel "$plate_x" "$plate_y")" = "153 153 153" ] && break
+            kill -0 "$pid" 2>/dev/null || { cat "$tmp/game.err" >&2; exit 1; }
+            sleep 0.005
+        done
+        [ "$(pixel "$plate_x" "$plate_y")" = "153 153 153" ] || { echo "no menu within 20 s" >&2; exit 1; }
+        first_ms=$(awk -v from="$from" -v now="$EPOCHREALTIME" 'BEGIN { printf "%d", (now - from) * 1000 }')
+        return
+    fi
     (cd "$root/data" && exec "$probe" "$plate_x" "$plate_y" 999999 "$game") >"$tmp/probe" 2>"$tmp/probe.err" || {
         cat "$tmp/probe.err" >&2
         exit 1
@@ -68,12 +118,12 @@ launch() {
     first_ms=$(awk '/^first frame/ { print $4 }' "$tmp/probe")
 }
 
-# The CPU the game (ticks and nanoseconds) and Xvfb (ticks) use over $seconds,
-# as "TICKS NS XVFB_TICKS".
+# The CPU the game (ticks and nanoseconds) and the display server (ticks) use
+# over $seconds, as "TICKS NS SERVER_TICKS".
 cpu_over_seconds() {
-    local t=$(ticks "$pid") n=$(nanoseconds "$pid") x=$(ticks "$xvfb")
+    local t=$(ticks "$pid") n=$(nanoseconds "$pid") x=$(ticks "$server")
     sleep "$seconds"
-    echo "$(($(ticks "$pid") - t)) $(($(nanoseconds "$pid") - n)) $(($(ticks "$xvfb") - x))"
+    echo "$(($(ticks "$pid") - t)) $(($(nanoseconds "$pid") - n)) $(($(ticks "$server") - x))"
 }
 
 # Time to the first menu frame, over several starts (the first warms the caches).
@@ -82,6 +132,8 @@ for i in $(seq "$starts"); do
     launch
     times+=("$first_ms")
     kill "$pid" 2>/dev/null || true
+    # On Wayland the game is our child, which lingers until waited for.
+    wait "$pid" 2>/dev/null || true
     while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
 done
 sorted=$(printf '%s\n' "${times[@]}" | sort -n)
@@ -91,31 +143,38 @@ fastest=$(echo "$sorted" | head -1)
 # One game, measured at rest in the menu and then in play.
 launch
 # Keys and clicks go where the pointer is when no window manager hands out the focus.
-xdotool mousemove 50 50
+pointer 50 50
 sleep 1
-read -r menu_ticks menu_ns xvfb_menu <<<"$(cpu_over_seconds)"
+read -r menu_ticks menu_ns server_menu <<<"$(cpu_over_seconds)"
 
-xdotool mousemove "$plate_x" 150 click 1
+click "$plate_x" 150
 for _ in $(seq 100); do
     [ "$(pixel "$strip_x" "$strip_y")" != "0 0 0" ] && break
     sleep 0.1
 done
 [ "$(pixel "$strip_x" "$strip_y")" != "0 0 0" ] || { echo "the game did not start" >&2; exit 1; }
-xdotool mousemove "$plate_x" $((height / 2))
+pointer "$plate_x" $((height / 2))
 sleep 1
-read -r play_ticks play_ns xvfb_play <<<"$(cpu_over_seconds)"
+read -r play_ticks play_ns server_play <<<"$(cpu_over_seconds)"
 rss=$(rss_kb "$pid")
 kill -0 "$pid" || { echo "the game ended during play" >&2; exit 1; }
 
 hz=$(getconf CLK_TCK)
 percent() { awk -v ns="$1" -v s="$seconds" 'BEGIN { printf "%.2f", ns / (s * 1e7) }'; }
-echo "The game in Xvfb at ${width} x ${height} ($(nproc) cores; clock ticks of 1/$hz s)"
+if [ -n "$wayland" ]; then
+    echo "The game natively on Wayland, in a headless sway drawing with pixman, at ${width} x ${height}" \
+        "($(nproc) cores; clock ticks of 1/$hz s)"
+    play_target=5
+else
+    echo "The game in Xvfb at ${width} x ${height} ($(nproc) cores; clock ticks of 1/$hz s)"
+    play_target=0.8
+fi
 printf 'first menu frame:   median %s ms, fastest %s ms of %d starts   (target <= 300 ms)\n' \
     "$median" "$fastest" "$starts"
-printf 'menu, %d s at rest: %d ticks, %.1f ms CPU = %s %% of a core; Xvfb %d ticks   (target 0 ticks)\n' \
+printf 'menu, %d s at rest: %d ticks, %.1f ms CPU = %s %% of a core; %s %d ticks   (target 0 ticks)\n' \
     "$seconds" "$menu_ticks" "$(awk -v n="$menu_ns" 'BEGIN { print n / 1e6 }')" "$(percent "$menu_ns")" \
-    "$xvfb_menu"
-printf 'play, %d s:         %d ticks, %.1f ms CPU = %s %% of a core; Xvfb %d ticks   (target <= 0.8 %%)\n' \
+    "$server_name" "$server_menu"
+printf 'play, %d s:         %d ticks, %.1f ms CPU = %s %% of a core; %s %d ticks   (target <= %s %%)\n' \
     "$seconds" "$play_ticks" "$(awk -v n="$play_ns" 'BEGIN { print n / 1e6 }')" "$(percent "$play_ns")" \
-    "$xvfb_play"
+    "$server_name" "$server_play" "$play_target"
 printf 'resident in play:   %.1f MB   (target < 64 MB)\n' "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')"

@@ -101,11 +101,6 @@ quit_from_menu() {
     xdotool mousemove 512 550 click 1
 }
 
-# Milliseconds since a time taken from EPOCHREALTIME.
-elapsed_ms() {
-    awk -v from="$1" -v now="$EPOCHREALTIME" 'BEGIN { printf "%d", (now - from) * 1000 }'
-}
-
 # The window the program shows above its main window: a box or the help screen.
 modal_window() {
     local w
@@ -463,11 +458,7 @@ closing-*)
     open_modal "$state"
     sent=$EPOCHREALTIME
     e2e_stop "${E2E_PIDS[0]}"
-    wait_exit 1
-    echo "X server gone: ended with status $APP_STATUS after $(elapsed_ms "$sent") ms: $(cat "$E2E_TMP/err")"
-    [ "$APP_STATUS" = 1 ] || fail "exit status $APP_STATUS when the X server went away"
-    [ "$(cat "$E2E_TMP/err")" = "The game lost the connection to its display." ] ||
-        fail "not the one line about the lost display"
+    expect_display_lost "X server" "$sent" 1
     ;;
 
 *)

@@ -142,6 +142,22 @@ wait_exit() {
     wait "$APP_PID" || APP_STATUS=$?
 }
 
+# Milliseconds since a time taken from EPOCHREALTIME.
+elapsed_ms() {
+    awk -v from="$1" -v now="$EPOCHREALTIME" 'BEGIN { printf "%d", (now - from) * 1000 }'
+}
+
+# After the display server (WHAT) went away at SENT, from EPOCHREALTIME: the
+# program ends within TIMEOUT seconds with status 1 and one line that says so.
+expect_display_lost() {
+    local what=$1 sent=$2 timeout=$3
+    wait_exit "$timeout"
+    echo "$what gone: ended with status $APP_STATUS after $(elapsed_ms "$sent") ms: $(cat "$E2E_TMP/err")"
+    [ "$APP_STATUS" = 1 ] || fail "exit status $APP_STATUS when the $what went away"
+    [ "$(cat "$E2E_TMP/err")" = "The game lost the connection to its display." ] ||
+        fail "not the one line about the lost display"
+}
+
 # Where a colour first and last appears along a one-pixel-wide strip of a
 # screenshot (geometry WxH+X+Y), as "first last" counted from the strip's start.
 span_of_colour() {

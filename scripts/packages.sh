@@ -6,7 +6,7 @@ GAME_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconf
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils
                clang libclang-rt-14-dev clang-format-14 dpkg-dev lintian desktop-file-utils appstream man-db
                xfwm4 xfce4-panel icewm xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-               x11-xkb-utils fluxbox dbus-daemon sway grim wtype xwayland libwayland-dev wayland-protocols jq)
+               x11-xkb-utils fluxbox i3-wm dbus-daemon sway grim wtype xwayland wayland-protocols jq)
 
 ensure_packages() {
     local missing=() p

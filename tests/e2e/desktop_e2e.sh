@@ -260,7 +260,8 @@ workarea() {
 
 # Starts a window manager with its panel or taskbar, and waits until the panel
 # has taken its room from the work area: xfwm4 with xfce4-panel at the top,
-# icewm and fluxbox with their taskbars at the bottom.
+# icewm and fluxbox with their taskbars at the bottom, the tiling i3 with its
+# bar at the bottom.
 start_wm() {
     local i area= whole
     whole="0 0 $(xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')"
@@ -321,11 +322,41 @@ EOF
         fluxbox >"$E2E_TMP/wm.log" 2>&1 &
         E2E_PIDS+=($!)
         ;;
+    i3)
+        # The bar is drawn in a colour of its own: i3's black would not show
+        # over the black menu. i3 keeps its socket in the runtime folder, or
+        # else in a folder of its own in /tmp that outlives it.
+        cat >"$E2E_TMP/i3.config" <<'EOF'
+# i3 config file (v4)
+font pango:DejaVu Sans 10
+# i3 places a floating window inside the frame it would draw around it, and
+# keeps that place when the window asks for no frame, as the game's dialogs do.
+default_floating_border none
+bar {
+    tray_output none
+    colors {
+        background #3050a0
+    }
+}
+EOF
+        mkdir -m 700 "$E2E_TMP/run"
+        XDG_RUNTIME_DIR="$E2E_TMP/run" i3 -c "$E2E_TMP/i3.config" >"$E2E_TMP/wm.log" 2>&1 &
+        E2E_PIDS+=($!)
+        ;;
     *) fail "no window manager $1" ;;
     esac
     for i in $(seq 150); do
-        area=$(workarea)
-        [ -n "$area" ] && [ "$area" != "$whole" ] && break
+        if [ "$1" = i3 ]; then
+            # i3 sets no work area: its bar is in place once i3 has docked it,
+            # also where a full-screen window keeps the dock from being drawn.
+            if [[ "$(i3-msg -t get_tree 2>/dev/null)" == *'"name":"i3bar for output'* ]]; then
+                echo "i3: bar docked"
+                return
+            fi
+        else
+            area=$(workarea)
+            [ -n "$area" ] && [ "$area" != "$whole" ] && break
+        fi
         sleep 0.1
     done
     echo "$1: work area $area"
@@ -355,8 +386,9 @@ panel_stays_under_dialogs() {
 }
 
 # The checks of a window the game shows over its main window, WHAT it is: under
-# a window manager it has the keyboard focus and is the active window; it is
-# marked as the main window's dialog in any case.
+# a window manager it has the keyboard focus and is the active window, and the
+# main window stays in the full-screen state; it is marked as the main window's
+# dialog in any case.
 dialog_checks() {
     local managed=$1 what=$2 dialog focus active
     dialog=$(dialog_window)
@@ -365,6 +397,8 @@ dialog_checks() {
         [ "$focus" = "$dialog" ] || fail "the keyboard focus is on window $focus, not on the $what $dialog"
         active=$(xprop -root _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*' | head -1)
         [ $((active)) = "$dialog" ] || fail "the active window is $active, not the $what $dialog"
+        fullscreen_state "$MAIN" ||
+            fail "the main window left the full-screen state under the $what: $(xprop -id "$MAIN" _NET_WM_STATE)"
     fi
     xprop -id "$dialog" WM_TRANSIENT_FOR | grep -q "window id # $(printf '0x%x' "$MAIN")\$" ||
         fail "the $what is not the main window's dialog: $(xprop -id "$dialog" WM_TRANSIENT_FOR)"

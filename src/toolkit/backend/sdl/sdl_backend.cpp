@@ -271,11 +271,16 @@ public:
 
     void RaiseWindow(int window) override
     {
-        if (SDL_Window* w = Find(window)) {
-            SDL_RaiseWindow(w);
-            // Without a window manager nobody else hands out the keyboard.
-            if (desktop_) SDL_SetWindowInputFocus(w);
-        }
+        auto it = windows_.find(window);
+        if (it == windows_.end()) return;
+        SDL_Window* w = it->second.window.get();
+        // A window manager raises a new dialog over its owner and gives it the
+        // keyboard itself; asked to, some (i3) would take the owner out of
+        // full screen, as for any other window put forward.
+        if (desktop_ && it->second.owner && desktop_->Managed()) return;
+        SDL_RaiseWindow(w);
+        // Without a window manager nobody else hands out the keyboard.
+        if (desktop_ && !desktop_->Managed()) SDL_SetWindowInputFocus(w);
     }
 
     void SetWindowIcon(int window, const TBitmap& icon) override

@@ -105,6 +105,13 @@ std::optional<Monitor> Desktop::ActiveMonitor() const
     return found;
 }
 
+bool Desktop::Managed() const
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display_, DefaultRootWindow(display_), &attributes) &&
+           (attributes.all_event_masks & SubstructureRedirectMask);
+}
+
 void Desktop::WatchScreen(SDL_Window* window)
 {
     Display* sdl = DisplayOf(window);

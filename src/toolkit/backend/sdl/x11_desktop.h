@@ -47,6 +47,9 @@ public:
     // Whether an event SDL handed over says the screen or a monitor changed.
     bool ScreenChanged(const XEvent& event);
 
+    // Whether a window manager runs: it alone may redirect the root's children.
+    bool Managed() const;
+
     // Puts the window into the window manager's full-screen state (or out of
     // it): asked for before it is mapped, so that a window manager running now
     // or started later reads it, and asked again once mapped.

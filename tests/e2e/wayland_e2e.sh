@@ -236,9 +236,17 @@ help)
         [ "$(pixel_of "$E2E_TMP/help.png" $outside)" = "$BLACK" ] || fail "($outside) is not the game around the help window"
     done
     check_floats_over_game
-    # Its close button, at the bottom right, clicked as a player does: once.
-    click_at $((HELP_LEFT + 592 + 100)) $((HELP_TOP + 368 + 50))
-    park_pointer
+    if [ "$mode" = native ]; then
+        # Its close button, at the bottom right, clicked as a player does: once.
+        click_at $((HELP_LEFT + 592 + 100)) $((HELP_TOP + 368 + 50))
+        park_pointer
+    else
+        # Through XWayland, sway stacks the X window it focused last on top for
+        # X's own hit test, and its focus follows the pointer onto the game:
+        # a click on a dialog may reach the game behind it. The close button
+        # holds the keyboard focus, so Enter closes the window.
+        press_key Return
+    fi
     for i in $(seq 50); do
         [ "$(pixel "$HELP_LEFT" "$HELP_TOP")" = "$BLACK" ] && break
         sleep 0.1

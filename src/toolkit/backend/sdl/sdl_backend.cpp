@@ -186,7 +186,9 @@ public:
         }
         if (driver_ != "x11") desktop_.reset();
         // On X11 the window surface stays in shared memory instead of a software
-        // GL. Wayland has no other way to show a window surface than SDL's GL.
+        // GL. On Wayland SDL's window surface has no other way than GL, and our
+        // own buffers (WaylandBuffers) take its place; it stays for a window
+        // they cannot serve.
         if (desktop_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!ReadScreen()) {
             const std::string why = SDL_GetError();

@@ -10,16 +10,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "backend/backend.h"
 #include "sdl_ptrs.h"
 #include "wayland_buffers.h"
+#include "window_system.h"
 #include "x11_desktop.h"
 
 namespace {
@@ -279,10 +278,11 @@ public:
         // A window manager raises a new dialog over its owner and gives it the
         // keyboard itself; asked to, some (i3) would take the owner out of
         // full screen, as for any other window put forward.
-        if (desktop_ && it->second.owner && desktop_->Managed()) return;
+        const bool managed = desktop_ && desktop_->Managed();
+        if (managed && it->second.owner) return;
         SDL_RaiseWindow(w);
         // Without a window manager nobody else hands out the keyboard.
-        if (desktop_ && !desktop_->Managed()) SDL_SetWindowInputFocus(w);
+        if (desktop_ && !managed) SDL_SetWindowInputFocus(w);
     }
 
     void SetWindowIcon(int window, const TBitmap& icon) override
@@ -506,7 +506,6 @@ private:
                         if (it != windows_.end()) it->second.surface = nullptr;
                         // A compositor resizes a full-screen window when its output changes.
                         if (it != windows_.end() && it->second.fillsScreen && ScreenMoved(event)) return true;
-                        event.window = int(e.window.windowID);
                         event.kind = BackendEvent::Repaint;
                         return true;
                     }
@@ -555,14 +554,9 @@ private:
     void EndIfCompositorLost()
     {
         if (driver_ != "wayland" || windows_.empty()) return;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(windows_.begin()->second.window.get(), &info) ||
-            info.subsystem != SDL_SYSWM_WAYLAND || wl_display_get_error(info.info.wl.display) == 0)
-            return;
-        static const char message[] = "The game lost the connection to its display.\n";
-        [[maybe_unused]] const auto written = ::write(2, message, sizeof message - 1);
-        ::_exit(1);
+        const auto info = WindowSystemOf(windows_.begin()->second.window.get());
+        if (info && info->subsystem == SDL_SYSWM_WAYLAND && wl_display_get_error(info->info.wl.display) != 0)
+            EndForLostDisplay();
     }
 
     // SDL forgets which keys are down when the keyboard passes from one of our

@@ -1,13 +1,14 @@
 // Shared-memory buffers for a Wayland window, on an event queue of our own.
 #include "wayland_buffers.h"
 
-#include <SDL_syswm.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include "window_system.h"
 
 namespace {
 
@@ -55,11 +56,10 @@ const wl_registry_listener registryListener = {
 
 std::unique_ptr<WaylandBuffers> WaylandBuffers::For(SDL_Window* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return nullptr;
-    std::unique_ptr<WaylandBuffers> buffers(new WaylandBuffers(info.info.wl.display, info.info.wl.surface));
-    wl_display* display = info.info.wl.display;
+    const auto info = WindowSystemOf(window);
+    if (!info || info->subsystem != SDL_SYSWM_WAYLAND) return nullptr;
+    wl_display* display = info->info.wl.display;
+    std::unique_ptr<WaylandBuffers> buffers(new WaylandBuffers(display, info->info.wl.surface));
     buffers->queue_ = wl_display_create_queue(display);
     if (!buffers->queue_) return nullptr;
     auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));

@@ -1,13 +1,13 @@
 // The X11 desktop: RandR's monitors, EWMH's states and window types, X errors.
 #include "x11_desktop.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xproto.h>
 #include <X11/extensions/Xrandr.h>
-#include <unistd.h>
 
 #include <cstdio>
+
+#include "window_system.h"
 
 namespace x11 {
 
@@ -18,20 +18,17 @@ constexpr long StateRemove = 0;
 constexpr long StateAdd = 1;
 constexpr long SourceApplication = 1;
 
-Window XWindowOf(SDL_Window* window)
+std::optional<SDL_SysWMinfo> X11Of(SDL_Window* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return None;
-    return info.info.x11.window;
+    auto info = WindowSystemOf(window);
+    if (!info || info->subsystem != SDL_SYSWM_X11) return std::nullopt;
+    return info;
 }
 
-Display* DisplayOf(SDL_Window* window)
+Window XWindowOf(SDL_Window* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-    return info.info.x11.display;
+    const auto info = X11Of(window);
+    return info ? info->info.x11.window : None;
 }
 
 }  // namespace
@@ -41,11 +38,7 @@ void InstallErrorHandlers()
     // When the X server goes away, Xlib's default ends the program through
     // exit(), whose destructors would then wait on the dead connection for
     // ever: say so in one line and end at once instead.
-    XSetIOErrorHandler([](Display*) -> int {
-        static const char message[] = "The game lost the connection to its display.\n";
-        [[maybe_unused]] const auto written = ::write(2, message, sizeof message - 1);
-        ::_exit(1);
-    });
+    XSetIOErrorHandler([](Display*) -> int { EndForLostDisplay(); });
     // Two errors are expected and harmless. SDL wakes its waiting loop by
     // sending an event to a window, which may just have been destroyed. And the
     // keyboard is handed to a window as it comes up, which under a window
@@ -114,8 +107,9 @@ bool Desktop::Managed() const
 
 void Desktop::WatchScreen(SDL_Window* window)
 {
-    Display* sdl = DisplayOf(window);
-    if (!sdl) return;
+    const auto info = X11Of(window);
+    if (!info) return;
+    Display* sdl = info->info.x11.display;
     // The root window takes the screen's new size, and SDL itself listens for
     // RandR's output changes, which a new mode on one monitor of several sends.
     const Window root = DefaultRootWindow(sdl);

@@ -245,7 +245,8 @@ void TForm1::ShowOutcome(const TOutcome& outcome)
     ShowMessage(outcome.Ending == TEnding::EndedEarly ? texts::EndedEarly + std::string("\n") + score
                                                       : score);
     ShowMenu();
-    if (Image1->Width != Screen->Width || Image1->Height != Screen->Height) LayOutForScreen();
+    // The screen may have changed during the game.
+    LayOutForScreen();
 }
 
 void TForm1::ResetGame()

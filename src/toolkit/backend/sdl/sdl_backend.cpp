@@ -174,7 +174,18 @@ public:
         // application id (Wayland), which the build names; a user's choice stays.
         setenv("SDL_VIDEO_X11_WMCLASS", LICE_APP_ID, 0);
         setenv("SDL_VIDEO_WAYLAND_WMCLASS", LICE_APP_ID, 0);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        // SDL's X11 start opens an input method, whose local form reads the
+        // whole Compose table of the locale (thousands of lines, a sixth of a
+        // start) for text input the game never takes: an empty table instead.
+        const char* composeFile = std::getenv("XCOMPOSEFILE");
+        const std::string playersComposeFile = composeFile ? composeFile : "";
+        setenv("XCOMPOSEFILE", "/dev/null", 1);
+        const int started = SDL_Init(SDL_INIT_VIDEO);
+        if (composeFile)
+            setenv("XCOMPOSEFILE", playersComposeFile.c_str(), 1);
+        else
+            unsetenv("XCOMPOSEFILE");
+        if (started != 0)
             throw EToolkitError(std::string("The game cannot open its window: no video driver starts (") +
                                 SDL_GetError() + ").");
         driver_ = SDL_GetCurrentVideoDriver();

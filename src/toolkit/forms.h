@@ -104,7 +104,8 @@ private:
     // form its new size.
     void FollowScreen();
     void DropHiddenFocus();
-    void ComposeArea(TBitmap& window, const TRect& area);
+    // Composes `area` of the window in `part`, which holds that area's pixels.
+    void ComposeArea(TBitmap& part, const TRect& area);
     TApplication* const application_;
     std::vector<std::unique_ptr<TComponent>> components_;
     bool composeAll_ = true;

@@ -110,6 +110,7 @@ void TForm::Show()
     DropHiddenFocus();
     if (!wasVisible && !ActiveControl) SelectNext(true);
     if (!wasVisible) keysPressed_.clear();
+    if (!wasVisible && OnShow) OnShow(this);
     // Mapped first, so that the first frame presented is one the screen shows.
     backend.ShowWindow(WindowId, true);
     backend.RaiseWindow(WindowId);

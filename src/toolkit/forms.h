@@ -50,6 +50,8 @@ public:
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
     TCloseEvent OnClose;
+    // The form comes up (it was hidden), before its first frame is composed.
+    TNotifyEvent OnShow;
     // The form's size changed: the main form's when the screen took a new size.
     TNotifyEvent OnResize;
     // A key pressed while the form itself, and none of its buttons, holds the focus.

@@ -146,6 +146,7 @@ int X11Band::Fit(int width)
     }
     width_ = width;
     rows_ = rows;
+    at_ = next_ = 0;
     return rows_;
 }
 
@@ -154,7 +155,16 @@ TBitmap* X11Band::Pixels(const TRect& area)
     const int width = area.Right - area.Left;
     const int height = area.Bottom - area.Top;
     if (!shared_->image || width <= 0 || height <= 0 || width > width_ || height > rows_) return nullptr;
-    view_.UsePixels(reinterpret_cast<TColor*>(shared_->image->data), width, height, width_);
+    // Parts follow one another down the band; only a part that would reach rows
+    // the X server may not have read yet waits for it, once for the whole band.
+    if (next_ + height > rows_) {
+        XSync(shared_->display, False);
+        next_ = 0;
+    }
+    at_ = next_;
+    next_ += height;
+    view_.UsePixels(reinterpret_cast<TColor*>(shared_->image->data) + std::size_t(at_) * std::size_t(width_),
+                    width, height, width_);
     return &view_;
 }
 
@@ -163,8 +173,7 @@ void X11Band::Put(const TRect& area)
     const int width = area.Right - area.Left;
     const int height = area.Bottom - area.Top;
     if (!shared_->image || width <= 0 || height <= 0 || width > width_ || height > rows_) return;
-    XShmPutImage(shared_->display, shared_->window, shared_->gc, shared_->image, 0, 0, area.Left, area.Top,
+    XShmPutImage(shared_->display, shared_->window, shared_->gc, shared_->image, 0, at_, area.Left, area.Top,
                  unsigned(width), unsigned(height), False);
-    // Waited for: the next band is composed where this one lies.
-    XSync(shared_->display, False);
+    XFlush(shared_->display);
 }

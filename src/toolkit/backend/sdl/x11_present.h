@@ -28,11 +28,12 @@ public:
     int Fit(int width);
     static int RowsFor(int width);
 
-    // The band's pixels to compose `area` (of the window, at most Rows() rows)
+    // The band's pixels to compose `area` (of the window, at most the rows Fit gave)
     // in, or null when the band cannot be had; valid until the next call.
     TBitmap* Pixels(const TRect& area);
-    // Puts what was composed for `area` on the window, and waits until the X
-    // server has read it, so that the band may be written again.
+    // Puts what was composed for `area` on the window. The X server reads the
+    // band later: the next parts go to the rows below, and the band is
+    // written from its top again only once the server has read it all.
     void Put(const TRect& area);
 
     struct Shared;
@@ -43,5 +44,7 @@ private:
     std::unique_ptr<Shared> shared_;
     int width_ = 0;  // pixels in a row of the band
     int rows_ = 0;
+    int at_ = 0;    // the band's row the part handed out starts at
+    int next_ = 0;  // the first row no part put since the last wait lies on
     TBitmap view_;
 };

@@ -224,6 +224,9 @@ void TApplication::Dispatch(const BackendEvent& event)
             return;
         }
         case BackendEvent::CloseRequest:
+            // The window manager's close button, or Alt+F4, acts on the dialog
+            // inside the window, as it would on a dialog window that had the focus.
+            if (form && modal && modal->host_ == form) form = modal;
             if (TForm* target = form ? form : MainForm()) target->Close();
             return;
         case BackendEvent::Repaint:

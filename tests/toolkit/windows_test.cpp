@@ -894,6 +894,33 @@ TEST_F(Windows, ADialogOfTheFullScreenWindowIsComposedIntoItsFrameAndTakesTheInp
         << "the main form shows again where the dialog was";
 }
 
+// The window manager's close of the game's one window, while a dialog shows
+// inside it, closes the dialog, as it did the dialog's own window; the program
+// goes on.
+TEST_F(Windows, CloseRequestOfTheWindowClosesTheDialogInsideIt)
+{
+    THelpForm* help = nullptr;
+    Application->CreateForm(help);
+    int result = -1;
+    form->First->OnClick = [&](TObject*) { result = help->ShowModal(); };
+    for (const TForm* asked : {static_cast<const TForm*>(form), static_cast<const TForm*>(help)}) {
+        SCOPED_TRACE(asked == form ? "the main window" : "the dialog");
+        int answers = 0;
+        session.Answer([&](const headless::Waiting&) {
+            if (++answers == 1)
+                session.CloseRequest(asked);
+            else
+                help->TForm::Close();
+        });
+        session.ClickOn(*form->First);
+        EXPECT_EQ(answers, 1);
+        EXPECT_EQ(result, mrCancel);
+        EXPECT_FALSE(Application->Terminated());
+        EXPECT_TRUE(session.Shown(*form));
+    }
+    EXPECT_EQ(help->closes, 2);
+}
+
 TEST_F(Windows, MainFormFollowsTheScreenAndADialogOverItIsCentredAgain)
 {
     std::vector<std::pair<int, int>> resized;

@@ -259,6 +259,7 @@ void Session::CloseRequest(const TForm* form)
 {
     BackendEvent event;
     event.kind = BackendEvent::CloseRequest;
+    if (form && form->Host()) form = form->Host();
     event.window = form ? form->WindowId : -1;
     backend_->Inject(event);
     Settle();

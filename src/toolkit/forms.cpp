@@ -119,19 +119,25 @@ void TForm::Show()
     }
     if (modal_ && modalOwner_ && modalOwner_->WindowId >= 0)
         backend.SetModalFor(WindowId, modalOwner_->WindowId);
-    const bool wasVisible = visible_;
-    visible_ = true;
-    // A form that comes up gives the focus to its first button, as dialogs do.
-    DropHiddenFocus();
-    if (!wasVisible && !ActiveControl) SelectNext(true);
-    if (!wasVisible) keysPressed_.clear();
-    if (application_->OnShowForm && !wasVisible) application_->OnShowForm(*this);
+    ComeUp();
     // Mapped first, so that the first frame presented is one the screen shows.
     backend.ShowWindow(WindowId, true);
     backend.RaiseWindow(WindowId);
     presentAll_ = true;
     Compose();
     application_->ApplyCursor();
+}
+
+void TForm::ComeUp()
+{
+    const bool wasVisible = visible_;
+    visible_ = true;
+    // A form that comes up gives the focus to its first button, as dialogs do.
+    DropHiddenFocus();
+    if (wasVisible) return;
+    if (!ActiveControl) SelectNext(true);
+    keysPressed_.clear();
+    if (application_->OnShowForm) application_->OnShowForm(*this);
 }
 
 void TForm::ShowIn(TForm& host)
@@ -143,12 +149,7 @@ void TForm::ShowIn(TForm& host)
     host_ = &host;
     if (std::find(host.guests_.begin(), host.guests_.end(), this) == host.guests_.end())
         host.guests_.push_back(this);
-    const bool wasVisible = visible_;
-    visible_ = true;
-    DropHiddenFocus();
-    if (!wasVisible && !ActiveControl) SelectNext(true);
-    if (!wasVisible) keysPressed_.clear();
-    if (application_->OnShowForm && !wasVisible) application_->OnShowForm(*this);
+    ComeUp();
     host.Compose();
     application_->ApplyCursor();
 }

@@ -114,6 +114,8 @@ private:
     // The form that fills the screen and would show this one as its dialog, or null.
     TForm* HostToBe() const;
     void ShowIn(TForm& host);
+    // Marks the form shown, with the focus and keys of a form that comes up.
+    void ComeUp();
     // The areas of this form's client area (`whole`) to compose again, each
     // control remembering what it painted this frame.
     std::vector<TRect> TakeChanges(const TRect& whole);

@@ -195,14 +195,27 @@ void TApplication::Dispatch(const BackendEvent& event)
     TForm* modal = ModalForm();
     switch (event.kind) {
         case BackendEvent::MouseDown:
-        case BackendEvent::MouseUp:
-            // Windows below a modal one take no input.
-            if (!form || !form->Visible() || (modal && form != modal)) return;
+        case BackendEvent::MouseUp: {
+            if (!form || !form->Visible()) return;
+            int x = event.x;
+            int y = event.y;
+            TForm* target = form->FormAt(x, y);
+            // A dialog composed into this window gets the release of its press
+            // wherever it comes, as a window of its own would.
+            if (event.kind == BackendEvent::MouseUp && modal && modal->host_ == form && target != modal) {
+                x = event.x - modal->RectIn(*form).Left;
+                y = event.y - modal->RectIn(*form).Top;
+                target = modal;
+            }
+            // Windows below a modal one, and the rest of the screen around a
+            // dialog inside it, take no input.
+            if (modal && target != modal) return;
             if (event.kind == BackendEvent::MouseDown)
-                form->HandleMouseDown(event.button, event.shift, event.x, event.y);
+                target->HandleMouseDown(event.button, event.shift, x, y);
             else
-                form->HandleMouseUp(event.button, event.shift, event.x, event.y);
+                target->HandleMouseUp(event.button, event.shift, x, y);
             return;
+        }
         case BackendEvent::KeyDown: {
             // The keyboard belongs to the innermost modal window, whichever
             // window the system thinks has it.
@@ -211,6 +224,9 @@ void TApplication::Dispatch(const BackendEvent& event)
             return;
         }
         case BackendEvent::CloseRequest:
+            // The window manager's close button, or Alt+F4, acts on the dialog
+            // inside the window, as it would on a dialog window that had the focus.
+            if (form && modal && modal->host_ == form) form = modal;
             if (TForm* target = form ? form : MainForm()) target->Close();
             return;
         case BackendEvent::Repaint:
@@ -233,8 +249,9 @@ void TApplication::Synchronize()
     const std::uint64_t now = backend_->Now();
     for (TTimer* t : Timers()) t->Synchronize(now);
     for (TForm* form : live_) form->DropHiddenFocus();
+    // A form composed into another one's window comes with its host.
     for (TForm* form : live_)
-        if (form->visible_) form->Compose();
+        if (form->visible_ && !form->host_) form->Compose();
     ApplyCursor();
 }
 

@@ -76,6 +76,9 @@ public:
     std::uint64_t ModalSerial() const { return modalSerial_; }
     // Loops that wait for the player: Run and every modal loop inside it.
     int LoopDepth() const { return loopDepth_; }
+    // Told as a form comes up, before its first frame, whether in a window of
+    // its own or inside the main form's (the test session lists boxes by it).
+    std::function<void(TForm&)> OnShowForm;
 
     // One turn of the loop: wait (or, without `wait`, only look) for an event or
     // the next timer deadline. An event is handled on its own; with none left,

@@ -50,6 +50,8 @@ TForm::~TForm()
 {
     auto& live = application_->live_;
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (host_) std::erase(host_->guests_, this);
+    for (TForm* guest : guests_) guest->host_ = nullptr;
     if (WindowId >= 0 && application_->backend_) application_->backend_->DestroyWindow(WindowId);
 }
 
@@ -76,11 +78,20 @@ void TForm::FollowScreen()
     const int width = ClientWidth;
     const int height = ClientHeight;
     PlaceOnScreen();
-    if (WindowId >= 0 && application_->backend_)
+    if (WindowId >= 0 && !host_ && application_->backend_)
         application_->backend_->SetWindowBounds(WindowId, Left, Top, ClientWidth, ClientHeight);
     Invalidate();
     presentAll_ = true;
     if ((width != ClientWidth || height != ClientHeight) && OnResize) OnResize(this);
+}
+
+TForm* TForm::HostToBe() const
+{
+    if (!modal_ || !modalOwner_) return nullptr;
+    TForm* owner = modalOwner_->host_ ? modalOwner_->host_ : modalOwner_;
+    // Only the main form fills the screen; shown, it has a window to compose in.
+    if (owner != application_->MainForm() || !owner->visible_ || owner->WindowId < 0) return nullptr;
+    return owner;
 }
 
 void TForm::Show()
@@ -88,6 +99,10 @@ void TForm::Show()
     if (!application_->Initialized()) application_->Initialize();
     Backend& backend = application_->Platform();
     PlaceOnScreen();
+    if (TForm* host = HostToBe()) {
+        ShowIn(*host);
+        return;
+    }
     if (WindowId < 0) {
         WindowId =
             backend.CreateWindow(Left, Top, ClientWidth, ClientHeight, this == application_->MainForm());
@@ -104,13 +119,7 @@ void TForm::Show()
     }
     if (modal_ && modalOwner_ && modalOwner_->WindowId >= 0)
         backend.SetModalFor(WindowId, modalOwner_->WindowId);
-    const bool wasVisible = visible_;
-    visible_ = true;
-    // A form that comes up gives the focus to its first button, as dialogs do.
-    DropHiddenFocus();
-    if (!wasVisible && !ActiveControl) SelectNext(true);
-    if (!wasVisible) keysPressed_.clear();
-    if (!wasVisible && OnShow) OnShow(this);
+    ComeUp();
     // Mapped first, so that the first frame presented is one the screen shows.
     backend.ShowWindow(WindowId, true);
     backend.RaiseWindow(WindowId);
@@ -119,10 +128,43 @@ void TForm::Show()
     application_->ApplyCursor();
 }
 
+void TForm::ComeUp()
+{
+    const bool wasVisible = visible_;
+    visible_ = true;
+    // A form that comes up gives the focus to its first button, as dialogs do.
+    DropHiddenFocus();
+    if (wasVisible) return;
+    if (!ActiveControl) SelectNext(true);
+    keysPressed_.clear();
+    if (OnShow) OnShow(this);
+    if (application_->OnShowForm) application_->OnShowForm(*this);
+}
+
+void TForm::ShowIn(TForm& host)
+{
+    // A window of its own from an earlier showing goes away: the form shows
+    // only inside its host now.
+    if (WindowId >= 0 && visible_ && !host_) application_->backend_->ShowWindow(WindowId, false);
+    if (host_ && host_ != &host) std::erase(host_->guests_, this);
+    host_ = &host;
+    if (std::find(host.guests_.begin(), host.guests_.end(), this) == host.guests_.end())
+        host.guests_.push_back(this);
+    ComeUp();
+    host.Compose();
+    application_->ApplyCursor();
+}
+
 void TForm::Hide()
 {
     if (!visible_) return;
     visible_ = false;
+    if (host_) {
+        // The host composes again what the form covered.
+        std::erase(host_->guests_, this);
+        host_ = nullptr;
+        return;
+    }
     if (WindowId >= 0 && application_->backend_) application_->backend_->ShowWindow(WindowId, false);
 }
 
@@ -135,12 +177,15 @@ int TForm::ShowModal()
     TForm* previous = application_->ModalForm() ? application_->ModalForm() : application_->MainForm();
     modalOwner_ = previous != this ? previous : nullptr;
     OnExit leave{[this, previous] {
+        // A form composed into its host never took the keyboard from it.
+        const bool ownWindow = visible_ && !host_;
         Hide();
         modal_ = false;
         modalOwner_ = nullptr;
         auto& live = application_->live_;
-        if (previous && previous != this && std::find(live.begin(), live.end(), previous) != live.end() &&
-            previous->visible_ && application_->backend_)
+        if (ownWindow && previous && previous != this &&
+            std::find(live.begin(), live.end(), previous) != live.end() && previous->visible_ &&
+            !previous->host_ && application_->backend_)
             application_->backend_->RaiseWindow(previous->WindowId);
     }};
     Show();
@@ -198,17 +243,8 @@ void TForm::DropHiddenFocus()
     if (ActiveControl && !ActiveControl->Visible) ActiveControl = nullptr;
 }
 
-void TForm::Compose()
+std::vector<TRect> TForm::TakeChanges(const TRect& whole)
 {
-    if (WindowId < 0 || !application_->backend_) return;
-    Backend& backend = *application_->backend_;
-    const Backend::Pixels pixels = backend.WindowPixels(WindowId);
-    const bool band = !pixels.bitmap && pixels.bandRows > 0;
-    const TRect whole = band            ? Rect(0, 0, pixels.width, pixels.height)
-                        : pixels.bitmap ? Rect(0, 0, pixels.bitmap->Width(), pixels.bitmap->Height())
-                                        : TRect{};
-    if (IsEmpty(whole)) return;
-
     // A control counts where it was and where it is now when it moved, came
     // up, went away or paints differently. Every shown control is asked, even
     // when all is composed anyway, so that each remembers this frame.
@@ -231,11 +267,55 @@ void TForm::Compose()
         }
         control->composed_ = now;
     }
-    // Through a band nothing of ours holds the frame: what the screen lost is
-    // composed again.
-    if (composeAll_ || !pixels.kept || Color != composedColor_ || (band && presentAll_)) changed = {whole};
+    if (composeAll_ || Color != composedColor_) changed = {whole};
     composeAll_ = false;
     composedColor_ = Color;
+    return changed;
+}
+
+TRect TForm::RectIn(const TForm& host) const
+{
+    const int left = Left - host.Left;
+    const int top = Top - host.Top;
+    return Rect(left, top, left + ClientWidth, top + ClientHeight);
+}
+
+void TForm::Compose()
+{
+    if (host_) {
+        host_->Compose();
+        return;
+    }
+    if (WindowId < 0 || !application_->backend_) return;
+    Backend& backend = *application_->backend_;
+    const Backend::Pixels pixels = backend.WindowPixels(WindowId);
+    const bool band = !pixels.bitmap && pixels.bandRows > 0;
+    const TRect whole = band            ? Rect(0, 0, pixels.width, pixels.height)
+                        : pixels.bitmap ? Rect(0, 0, pixels.bitmap->Width(), pixels.bitmap->Height())
+                                        : TRect{};
+    if (IsEmpty(whole)) return;
+
+    std::vector<TRect> changed = TakeChanges(whole);
+    // Through a band nothing of ours holds the frame: what the screen lost is
+    // composed again.
+    if (!pixels.kept || (band && presentAll_)) changed = {whole};
+    // A guest that came, went or moved has its old and new places composed
+    // again; one that stays brings only what changed on it.
+    std::vector<ComposedGuest> guests;
+    for (TForm* guest : guests_) guests.push_back({guest, guest->RectIn(*this)});
+    for (const ComposedGuest& was : composedGuests_)
+        if (std::find(guests.begin(), guests.end(), was) == guests.end())
+            AddArea(changed, Intersect(was.rect, whole));
+    for (const ComposedGuest& is : guests) {
+        if (std::find(composedGuests_.begin(), composedGuests_.end(), is) == composedGuests_.end())
+            AddArea(changed, Intersect(is.rect, whole));
+        TForm& guest = *is.form;
+        for (const TRect& r : guest.TakeChanges(Rect(0, 0, guest.ClientWidth, guest.ClientHeight)))
+            AddArea(changed, Intersect(Rect(is.rect.Left + r.Left, is.rect.Top + r.Top,
+                                            is.rect.Left + r.Right, is.rect.Top + r.Bottom),
+                                       whole));
+    }
+    composedGuests_ = std::move(guests);
 
     if (band) {
         presentAll_ = false;
@@ -245,7 +325,7 @@ void TForm::Compose()
                     Rect(area.Left, top, area.Right, std::min(area.Bottom, top + pixels.bandRows));
                 TBitmap* part = backend.BandPixels(WindowId, rows);
                 if (!part) return;
-                ComposeArea(*part, rows);
+                ComposeWithGuests(*part, rows);
                 backend.PresentBand(WindowId, rows);
             }
         return;
@@ -255,15 +335,29 @@ void TForm::Compose()
         TBitmap part;
         part.UsePixels(window.ScanLine(area.Top) + area.Left, area.Right - area.Left, area.Bottom - area.Top,
                        window.Stride());
-        ComposeArea(part, area);
+        ComposeWithGuests(part, area);
     }
     if (presentAll_) changed = {whole};
     presentAll_ = false;
     if (!changed.empty()) backend.Present(WindowId, changed);
 }
 
-void TForm::ComposeArea(TBitmap& part, const TRect& area)
+void TForm::ComposeWithGuests(TBitmap& part, const TRect& area)
 {
+    ComposeArea(part, area, 0, 0);
+    for (const ComposedGuest& g : composedGuests_)
+        if (const TRect over = Intersect(area, g.rect); !IsEmpty(over)) {
+            TBitmap guestPart;
+            guestPart.UsePixels(part.ScanLine(over.Top - area.Top) + (over.Left - area.Left),
+                                over.Right - over.Left, over.Bottom - over.Top, part.Stride());
+            g.form->ComposeArea(guestPart, over, g.rect.Left, g.rect.Top);
+        }
+}
+
+void TForm::ComposeArea(TBitmap& part, const TRect& area, int originX, int originY)
+{
+    const TRect own =
+        Rect(area.Left - originX, area.Top - originY, area.Right - originX, area.Bottom - originY);
     // Buttons are windows of their own in the original library: they lie above
     // every other control whatever the order of creation.
     std::vector<TControl*> stack;
@@ -271,14 +365,14 @@ void TForm::ComposeArea(TBitmap& part, const TRect& area)
         for (const auto& c : components_)
             if (auto* control = dynamic_cast<TControl*>(c.get());
                 control && control->Visible && control->IsButton() == buttons &&
-                !IsEmpty(Intersect(control->PaintedRect(), area)))
+                !IsEmpty(Intersect(control->PaintedRect(), own)))
                 stack.push_back(control);
     // Nothing beneath the topmost control that hides the whole area shows: the
     // field hides the window's colour and whatever lies under it.
     std::size_t first = 0;
     bool hidden = false;
     for (std::size_t i = stack.size(); i-- > 0;)
-        if (Covers(stack[i]->OpaqueRect(), area)) {
+        if (Covers(stack[i]->OpaqueRect(), own)) {
             first = i;
             hidden = true;
             break;
@@ -286,7 +380,20 @@ void TForm::ComposeArea(TBitmap& part, const TRect& area)
 
     if (!hidden) Fill(part, Rect(0, 0, part.Width(), part.Height()), Color);
     for (std::size_t i = first; i < stack.size(); ++i)
-        stack[i]->Paint(part, stack[i]->Left - area.Left, stack[i]->Top - area.Top);
+        stack[i]->Paint(part, stack[i]->Left - own.Left, stack[i]->Top - own.Top);
+}
+
+TForm* TForm::FormAt(int& x, int& y)
+{
+    for (auto it = guests_.rbegin(); it != guests_.rend(); ++it) {
+        const TRect r = (*it)->RectIn(*this);
+        if (x >= r.Left && y >= r.Top && x < r.Right && y < r.Bottom) {
+            x -= r.Left;
+            y -= r.Top;
+            return *it;
+        }
+    }
+    return this;
 }
 
 TControl* TForm::ControlAt(int x, int y)

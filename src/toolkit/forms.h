@@ -23,9 +23,13 @@ constexpr int mrCancel = 2;
 
 // A borderless window. The main form fills the primary screen, in the desktop's
 // full-screen state, and follows the screen when its size changes; any other
-// form is centred on the screen when shown, as a dialog of the window below it. The window is composed from
-// its controls, bottom to top, straight in the pixels the window shows; only the parts that changed are
-// composed again and shown, each frame at once.
+// form is centred on the screen when shown, as a dialog of the window below it.
+// A form shown modally over the shown main form gets no window of its own: it
+// is composed into the main form's, on top, so that no desktop places it and
+// no panel comes between; the main form hands it the input inside its
+// rectangle and drops presses beside it. The window is composed from its
+// controls, bottom to top, straight in the pixels the window shows; only the
+// parts that changed are composed again and shown, each frame at once.
 class TForm : public TCustomForm {
 public:
     TForm();
@@ -87,6 +91,9 @@ public:
     // The topmost visible control under a point of the client area, or null.
     TControl* ControlAt(int x, int y);
     int WindowId = -1;
+    // The form whose window this one is composed into while shown, or null when
+    // it shows in a window of its own.
+    const TForm* Host() const { return host_; }
 
     // Routes input that reached this form's window.
     void HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y);
@@ -106,8 +113,24 @@ private:
     // form its new size.
     void FollowScreen();
     void DropHiddenFocus();
-    // Composes `area` of the window in `part`, which holds that area's pixels.
-    void ComposeArea(TBitmap& part, const TRect& area);
+    // The form that fills the screen and would show this one as its dialog, or null.
+    TForm* HostToBe() const;
+    void ShowIn(TForm& host);
+    // Marks the form shown, with the focus and keys of a form that comes up.
+    void ComeUp();
+    // The areas of this form's client area (`whole`) to compose again, each
+    // control remembering what it painted this frame.
+    std::vector<TRect> TakeChanges(const TRect& whole);
+    // Composes the form's controls within `area` of a window in `part`, which
+    // holds that area's pixels; the form's client area lies from (originX,
+    // originY) on in the window.
+    void ComposeArea(TBitmap& part, const TRect& area, int originX, int originY);
+    // Composes `area` of the window in `part`, the dialogs shown inside it on top.
+    void ComposeWithGuests(TBitmap& part, const TRect& area);
+    // The forms the input of this window at (x, y) goes to: the topmost guest
+    // there, or this form; x and y become that form's own.
+    TForm* FormAt(int& x, int& y);
+    TRect RectIn(const TForm& host) const;
     TApplication* const application_;
     std::vector<std::unique_ptr<TComponent>> components_;
     bool composeAll_ = true;
@@ -115,6 +138,16 @@ private:
     TColor composedColor_ = clBlack;
     TControl* captured_ = nullptr;  // the control that took the last press, until release
     TForm* modalOwner_ = nullptr;   // the window that had the keyboard before ShowModal
+    TForm* host_ = nullptr;         // the window this form is composed into
+    std::vector<TForm*> guests_;    // the forms composed into this one's window, bottom first
+    // The guests as the last frame showed them: what each covered. A guest
+    // gone since is only compared, never followed.
+    struct ComposedGuest {
+        TForm* form;
+        TRect rect;
+        friend bool operator==(const ComposedGuest&, const ComposedGuest&) = default;
+    };
+    std::vector<ComposedGuest> composedGuests_;
     // Keys pressed since the form last came up. A key held from before only
     // repeats into it, and such repeats must not answer it unseen.
     std::set<std::uint16_t> keysPressed_;

@@ -156,12 +156,14 @@ menu_problem() {
 # screenshot or nothing, until it passes: WHAT the screen should show, then the
 # check and its arguments.
 wait_right() {
-    local what=$1 problem= i
+    local what=$1 problem= until=$((SECONDS + 15))
     shift
-    for i in $(seq 150); do
+    while :; do
         shoot "$what"
         problem=$("$@")
         [ -z "$problem" ] && return
+        # Bounded by time, not by tries: a screenshot takes longer on a busy machine.
+        [ "$SECONDS" -lt "$until" ] || break
         sleep 0.1
     done
     fail "the $what on $2 x $3: $problem"
@@ -216,15 +218,6 @@ wait_main() {
         sleep 0.1
     done
     fail "the game shows no window"
-}
-
-# The window the game shows over its main window.
-dialog_window() {
-    local w
-    for w in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
-        [ "$w" != "$MAIN" ] && echo "$w" && return
-    done
-    fail "no window over the main one"
 }
 
 # "X Y W H" of a window as it stands on the screen.
@@ -376,37 +369,27 @@ prepare_data() {
     convert -size 112x80 xc:white BMP3:vos_ok.bmp
 }
 
-# Whether the window manager MANAGED keeps its panel below a full-screen window
-# while a dialog of that window has the focus. xfwm4 and icewm take a
-# full-screen window out of the layer above their panels whenever another
-# window has the focus, its own dialogs included: the panel shows over the
-# game while a box is up, and goes back under it once the box is closed.
-panel_stays_under_dialogs() {
-    case $1 in xfwm4 | icewm) return 1 ;; *) return 0 ;; esac
-}
-
-# The checks of a window the game shows over its main window, WHAT it is: under
-# a window manager it has the keyboard focus and is the active window, and the
-# main window stays in the full-screen state; it is marked as the main window's
-# dialog in any case.
+# The checks while the game shows a dialog, WHAT it is: the dialog is part of
+# the main window's picture, so the game shows no other window, and under a
+# window manager the main window keeps the keyboard focus, stays the active
+# window and stays in the full-screen state, above the panels.
 dialog_checks() {
-    local managed=$1 what=$2 dialog focus active
-    dialog=$(dialog_window)
+    local managed=$1 what=$2 windows focus active
+    windows=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | xargs)
+    [ "$windows" = "$MAIN" ] || fail "under the $what the game shows windows $windows, not only its main one $MAIN"
     if [ "$managed" != none ]; then
         focus=$(xdotool getwindowfocus)
-        [ "$focus" = "$dialog" ] || fail "the keyboard focus is on window $focus, not on the $what $dialog"
+        [ "$focus" = "$MAIN" ] || fail "the keyboard focus is on window $focus, not on the game's $MAIN under the $what"
         active=$(xprop -root _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*' | head -1)
-        [ $((active)) = "$dialog" ] || fail "the active window is $active, not the $what $dialog"
+        [ $((active)) = "$MAIN" ] || fail "the active window is $active, not the game's $MAIN under the $what"
         fullscreen_state "$MAIN" ||
             fail "the main window left the full-screen state under the $what: $(xprop -id "$MAIN" _NET_WM_STATE)"
     fi
-    xprop -id "$dialog" WM_TRANSIENT_FOR | grep -q "window id # $(printf '0x%x' "$MAIN")\$" ||
-        fail "the $what is not the main window's dialog: $(xprop -id "$dialog" WM_TRANSIENT_FOR)"
 }
 
 # What is wrong with the help window in the last screenshot: it is white,
-# 792 x 466, centred on the primary monitor W x H, over the black menu (to its
-# edges where the window manager keeps its panel under it).
+# 792 x 466, centred on the primary monitor W x H, over the black menu, which
+# no panel covers.
 help_problem() {
     local left=$((MON_X + ($1 - 792) / 2)) top=$((MON_Y + ($2 - 466) / 2)) point
     for point in "$left $top" "$((left + 791)) $top" "$left $((top + 465))" "$((left + 791)) $((top + 465))"; do
@@ -415,7 +398,7 @@ help_problem() {
     for point in "$((left - 1)) $top" "$left $((top - 1))" "$((left + 792)) $((top + 465))" "$((left + 791)) $((top + 466))"; do
         [ "$(at $point)" = "$BLACK" ] || { echo "($point) is not the black menu around the help window"; return; }
     done
-    if panel_stays_under_dialogs "$argument"; then edges_problem "$1" "$2" "$BLACK"; fi
+    edges_problem "$1" "$2" "$BLACK"
 }
 
 # What is wrong with the top and the bottom row of the primary monitor W x H:
@@ -428,12 +411,18 @@ edges_problem() {
     done
 }
 
-# The help window over the menu, and its close button taking it away.
+# The help window over the menu, a click beside it on the start button going
+# nowhere, and its close button taking it away.
 help_over_menu() {
-    local managed=$1
+    local managed=$1 problem
     xdotool mousemove $((MON_X + MON_W / 2)) $((MON_Y + 350)) click 1
     wait_right help help_problem "$MON_W" "$MON_H"
     dialog_checks "$managed" "help window"
+    xdotool mousemove $((MON_X + MON_W / 2)) $((MON_Y + 120)) click 1
+    sleep 0.3
+    shoot beside
+    problem=$(help_problem "$MON_W" "$MON_H")
+    [ -z "$problem" ] || fail "after a click beside the help window: $problem"
     xdotool mousemove $((MON_X + (MON_W - 792) / 2 + 592 + 100)) $((MON_Y + (MON_H - 466) / 2 + 368 + 50)) click 1
     wait_menu "$MON_W" "$MON_H"
 }
@@ -448,14 +437,12 @@ play_and_end_early() {
     wait_message_box "$MON_W" "$MON_H" "$MON_X" "$MON_Y"
     [ -n "${E2E_SHOTS:-}" ] && cp "$E2E_TMP/box.png" "$E2E_SHOTS/$case_name-$argument-box.png"
     dialog_checks "$managed" box
-    # The field, plain and without lice, shows whole around the box, also once
-    # the window manager has stacked the windows for the box's focus.
+    # The field, plain and without lice, shows whole around the box: no panel
+    # comes over the game while the box is up.
     sleep 0.3
     shoot box
-    if panel_stays_under_dialogs "$managed"; then
-        problem=$(edges_problem "$MON_W" "$MON_H" "$(at $((MON_X + MON_W / 4)) $((MON_Y + MON_H / 4)))")
-        [ -z "$problem" ] || fail "the game under the box: $problem"
-    fi
+    problem=$(edges_problem "$MON_W" "$MON_H" "$(at $((MON_X + MON_W / 4)) $((MON_Y + MON_H / 4)))")
+    [ -z "$problem" ] || fail "the game under the box: $problem"
     xdotool key Return
     wait_menu "$MON_W" "$MON_H"
 }

@@ -101,13 +101,13 @@ quit_from_menu() {
     xdotool mousemove 512 550 click 1
 }
 
-# The window the program shows above its main window: a box or the help screen.
+# The window a box or the help screen shows in: the game's one window, since
+# they are part of its picture.
 modal_window() {
-    local w
-    for w in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
-        [ "$(xwininfo -id "$w" | awk '/Width:/ { print $2 }')" != 1024 ] && echo "$w" && return
-    done
-    fail "no window above the main one"
+    local windows
+    windows=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | xargs)
+    [ -n "$windows" ] && [ "$windows" = "${windows%% *}" ] || fail "the game shows windows \"$windows\", not one"
+    echo "$windows"
 }
 
 # Starts the program and brings it to a modal state: the early end's box, the

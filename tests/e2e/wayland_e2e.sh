@@ -114,14 +114,11 @@ check_fills_output() {
     [ "${main#* }" = "1 0 0 $WIDTH $HEIGHT" ] || fail "the main window is not full screen over the output: $main"
 }
 
-# A second window of the game floats over the main one, which stays full screen:
-# the compositor neither tiles it beside the game nor shrinks the game for it.
-check_floats_over_game() {
+# A dialog is part of the game's one window, which stays full screen: the
+# compositor has no second window to place, tile or stack.
+check_dialog_inside_game() {
     check_fills_output
-    local dialog
-    dialog=$(game_windows | sed -n 2p)
-    [ -n "$dialog" ] || fail "no second window"
-    [ "${dialog%% *}" = floating_con ] || fail "the second window does not float: $dialog"
+    [ "$(game_windows | wc -l)" = 1 ] || fail "the game shows more than its one window under a dialog"
 }
 
 # The left edge of a menu button and its top, bottom and right edges: each has
@@ -190,12 +187,12 @@ play)
     check_strip "$E2E_TMP/play.png"
     [ "$(pixel_of "$E2E_TMP/play.png" $((WIDTH / 2)) 120)" != "$PLATE" ] || fail "the start button is still shown"
     check_fills_output
-    # Esc ends the game early: its box floats, centred, over the game, which
-    # stays full size behind it.
+    # Esc ends the game early: its box shows centred inside the game, which
+    # stays full size around it.
     press_key Escape
     wait_message_box "$WIDTH" "$HEIGHT"
     check_strip "$E2E_TMP/box.png"
-    check_floats_over_game
+    check_dialog_inside_game
     press_key Return
     wait_menu
     [ "$(pixel $((WIDTH / 2)) $((HEIGHT / 2)))" = "$BLACK" ] || fail "the box is still shown"
@@ -235,18 +232,10 @@ help)
         "$HELP_LEFT $((bottom + 1))"; do
         [ "$(pixel_of "$E2E_TMP/help.png" $outside)" = "$BLACK" ] || fail "($outside) is not the game around the help window"
     done
-    check_floats_over_game
-    if [ "$mode" = native ]; then
-        # Its close button, at the bottom right, clicked as a player does: once.
-        click_at $((HELP_LEFT + 592 + 100)) $((HELP_TOP + 368 + 50))
-        park_pointer
-    else
-        # Through XWayland, sway stacks the X window it focused last on top for
-        # X's own hit test, and its focus follows the pointer onto the game:
-        # a click on a dialog may reach the game behind it. The close button
-        # holds the keyboard focus, so Enter closes the window.
-        press_key Return
-    fi
+    check_dialog_inside_game
+    # Its close button, at the bottom right, clicked as a player does: once.
+    click_at $((HELP_LEFT + 592 + 100)) $((HELP_TOP + 368 + 50))
+    park_pointer
     for i in $(seq 50); do
         [ "$(pixel "$HELP_LEFT" "$HELP_TOP")" = "$BLACK" ] && break
         sleep 0.1

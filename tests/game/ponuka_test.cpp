@@ -61,6 +61,7 @@ protected:
             asked = true;
             EXPECT_EQ(session->Cursor(), crHandPoint);
             seen = session->ScreenShot();
+            helpFrame = session->Frame(*Form2);
             close();
         });
         session->ClickOn(*Form1->BitBtn2);
@@ -69,6 +70,7 @@ protected:
         EXPECT_FALSE(session->Shown(*Form2));
         return seen;
     }
+    TBitmap helpFrame;  // the help screen as the last OpenHelp saw it
 };
 
 TEST_F(HelpTest, RulesAndPicturesStandAtTheirPoints)
@@ -196,7 +198,7 @@ TEST_F(HelpTest, OpensCentredOverTheMenuAndAlwaysShowsTheSame)
         EXPECT_FALSE(Form1->Game.Playing);
     }
     // The headings and the credit lines show on the window.
-    const TBitmap help = session->Frame(*Form2);
+    const TBitmap& help = helpFrame;
     EXPECT_TRUE(HasInk(help, 8, 8, 121, 37));
     EXPECT_TRUE(HasInk(help, 8, 192, 153, 37));
     EXPECT_TRUE(HasInk(help, 16, 408, 185, 22));

@@ -315,6 +315,91 @@ TEST_F(Composition, ARepaintPresentsTheWholeWindowFromItsPixels)
     EXPECT_EQ(session.PixelAt(20, 20), Green);
 }
 
+// A dialog composed into the window: what changes under it, beside it or on it
+// is composed and presented only there, the dialog staying on top, as a whole
+// composition of the window shows it; closed, only its rectangle is composed
+// again, from the window's own controls.
+TEST_F(Composition, ADialogInsideTheWindowCostsOnlyWhatChangedAndStaysOnTop)
+{
+    struct TDialog : TForm {
+        TDialog()
+        {
+            ClientWidth = 100;
+            ClientHeight = 60;
+            Color = clWhite;
+            Sheet = Add<TImage>();
+            Sheet->SetBounds(10, 10, 40, 20);
+        }
+        TImage* Sheet;
+    };
+    TDialog* dialog = nullptr;
+    Application->CreateForm(dialog);
+    Fill(dialog->Sheet, Blue, Rect(0, 0, 40, 20));
+    form->Field->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { dialog->ShowModal(); };
+    const TRect box = Rect(110, 90, 210, 150);
+    const TRect whole = Rect(0, 0, 320, 240);
+
+    const struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"the dialog came up", [] {}},
+        {"the field drawn on under the dialog and beside it",
+         [&] { Fill(form->Field, clRed, Rect(100, 80, 130, 100)); }},
+        {"the button under the dialog held", [&] { form->Button->MouseDown(mbLeft, 0, 1, 1); }},
+        {"the caption beside it", [&] { form->Caption->SetCaption("1000"); }},
+        {"the dialog drawn on", [&] { Fill(dialog->Sheet, clRed, Rect(0, 0, 5, 5)); }},
+        {"the dialog's colour", [&] { dialog->Color = Green; }},
+    };
+    const auto differing = [](const TBitmap& a, const TBitmap& b) {
+        int n = 0;
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
+        return n;
+    };
+    // Answers in pairs: one makes a change and lets the loop compose it, the
+    // next looks at what was presented and has the whole window composed, and
+    // the one after compares.
+    std::size_t answer = 0;
+    TBitmap partial;
+    session.Answer([&](const headless::Waiting&) {
+        const std::size_t k = answer / 2;
+        const bool looking = answer++ % 2 == 1;
+        if (looking) {
+            const Step& step = steps[k];
+            if (k == 0) {
+                EXPECT_EQ(Window().Presented, std::vector<TRect>{box}) << "only the dialog was shown";
+            }
+            for (const TRect& r : Window().Presented) EXPECT_NE(r, whole) << step.what;
+            partial = session.ScreenShot();
+            EXPECT_EQ(partial.Pixel(box.Left + 20, box.Top + 20), Blue) << step.what << ": the dialog on top";
+            form->Invalidate();
+            Event();
+            return;
+        }
+        if (k > 0) {
+            EXPECT_EQ(Window().Presented, std::vector<TRect>{whole});
+            EXPECT_EQ(differing(partial, session.ScreenShot()), 0) << steps[k - 1].what;
+        }
+        if (k < std::size(steps)) {
+            steps[k].change();
+            Event();
+        } else {
+            dialog->Close();
+        }
+    });
+    session.Press(5, 5);
+    session.Release(5, 5);
+    EXPECT_EQ(answer, 2 * std::size(steps) + 1);
+    EXPECT_EQ(Window().Presented, std::vector<TRect>{box}) << "closing shows only where the dialog was";
+    EXPECT_EQ(session.PixelAt(box.Left, box.Top), clRed) << "the field as drawn under the dialog";
+    EXPECT_EQ(session.PixelAt(box.Left + 40, box.Top + 40), Green);
+    partial = session.ScreenShot();
+    form->Invalidate();
+    Event();
+    EXPECT_EQ(differing(partial, session.ScreenShot()), 0);
+}
+
 // --- composing through a band
 
 int Differing(const TBitmap& a, const TBitmap& b)

@@ -73,6 +73,15 @@ protected:
     }
 };
 
+bool SameAs(const TBitmap& a, const TBitmap& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+    return true;
+}
+
 void Fill(TImage* image, TColor color)
 {
     image->Canvas()->Brush.Color = color;
@@ -587,7 +596,12 @@ TEST(MessageBoxBeforeTheMainWindow, WorksWhileNoWindowIsShown)
     };
     TQuiet* main = nullptr;
     TLoud* help = nullptr;
-    session.AnswerMessages();
+    // With no main window shown, the box has a window of its own.
+    session.Answer([&](const headless::Waiting& w) {
+        EXPECT_EQ(w.Form->Host(), nullptr);
+        EXPECT_EQ(session.Backend().StackingOrder(), std::vector<int>{w.Form->WindowId});
+        session.Key(VK_RETURN);
+    });
     Application->CreateForm(main);
     Application->CreateForm(help);
     EXPECT_FALSE(session.Shown(*main));
@@ -804,24 +818,107 @@ TEST_F(Windows, ScreenShotShowsAModalFormAboveTheMainOneAndKeysGoToIt)
 
 // --- a screen that changes
 
-TEST_F(Windows, MainWindowFillsTheScreenAndADialogIsMarkedAsTheMainOnes)
+// A dialog of the full-screen main window gets no window of its own, which a
+// desktop could place or cover: it is part of the main window's frame, centred
+// and on top, and a press beside it goes nowhere.
+TEST_F(Windows, ADialogOfTheFullScreenWindowIsComposedIntoItsFrameAndTakesTheInput)
+{
+    Fill(form->Field, Green);
+    THelpForm* help = nullptr;
+    Application->CreateForm(help);
+    int opened = 0;
+    form->First->OnClick = [&](TObject*) {
+        ++opened;
+        help->ShowModal();
+    };
+    const headless::HeadlessBackend& backend = session.Backend();
+    const int left = (1024 - 792) / 2, top = (768 - 466) / 2;
+    // Each answer acts; the loop handles what it injected before the next one looks.
+    int step = 0;
+    TBitmap up;
+    session.Answer([&](const headless::Waiting&) {
+        switch (step++) {
+            case 0: {
+                EXPECT_EQ(backend.StackingOrder(), std::vector<int>{form->WindowId})
+                    << "one window on the screen";
+                EXPECT_EQ(help->Host(), form);
+                EXPECT_TRUE(session.Shown(*help));
+                const TBitmap& frame = backend.FindWindow(form->WindowId)->Frame;
+                for (const auto& [x, y] :
+                     {std::pair{left, top}, {left + 791, top}, {left, top + 465}, {left + 791, top + 465}})
+                    EXPECT_EQ(frame.Pixel(x, y), clWhite) << x << "," << y;
+                for (const auto& [x, y] : {std::pair{left - 1, top},
+                                           {left, top - 1},
+                                           {left + 792, top + 465},
+                                           {left + 791, top + 466}})
+                    EXPECT_EQ(frame.Pixel(x, y), Green) << x << "," << y;
+                // Beside the dialog: the main form's button and field; on the
+                // dialog, but on no control of it; and a key: none reaches the
+                // main form.
+                session.Click(form->First->Left + 5, form->First->Top + 5);
+                session.Click(5, 5, mbRight);
+                session.Click(left + 10, top + 10);
+                session.Key('A');
+                return;
+            }
+            case 1:
+                // A press on the close button released beside the dialog lets
+                // the button go up without a click, as a window of its own would.
+                EXPECT_EQ(help->closes, 0);
+                up = session.Frame(*help);
+                session.Press(left + 592 + 5, top + 368 + 5);
+                return;
+            case 2:
+                EXPECT_FALSE(SameAs(session.Frame(*help), up)) << "the button shows held";
+                session.Release(5, 5);
+                return;
+            case 3:
+                EXPECT_TRUE(SameAs(session.Frame(*help), up)) << "the button shows up again";
+                EXPECT_EQ(help->closes, 0);
+                // Clicked where it shows, it closes the dialog.
+                session.Click(left + 592 + 100, top + 368 + 50);
+                return;
+            default:
+                ADD_FAILURE() << "the dialog did not close";
+                help->TForm::Close();
+        }
+    });
+    session.ClickOn(*form->First);
+    EXPECT_EQ(help->closes, 1);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(form->presses.empty());
+    EXPECT_TRUE(form->keys.empty());
+    EXPECT_FALSE(session.Shown(*help));
+    EXPECT_EQ(help->Host(), nullptr);
+    EXPECT_EQ(session.PixelAt(left + 10, top + 10), Green)
+        << "the main form shows again where the dialog was";
+}
+
+// The window manager's close of the game's one window, while a dialog shows
+// inside it, closes the dialog, as it did the dialog's own window; the program
+// goes on.
+TEST_F(Windows, CloseRequestOfTheWindowClosesTheDialogInsideIt)
 {
     THelpForm* help = nullptr;
     Application->CreateForm(help);
-    form->First->OnClick = [&](TObject*) { help->ShowModal(); };
-    const headless::HeadlessBackend& backend = session.Backend();
-    session.Answer([&](const headless::Waiting&) {
-        const auto* box = backend.FindWindow(help->WindowId);
-        ASSERT_NE(box, nullptr);
-        EXPECT_FALSE(box->FillsScreen);
-        EXPECT_EQ(box->Owner, form->WindowId);
-        EXPECT_EQ(backend.KeyboardWindow(), help->WindowId);
-        session.Key(VK_RETURN);
-    });
-    session.ClickOn(*form->First);
-    ASSERT_NE(backend.FindWindow(form->WindowId), nullptr);
-    EXPECT_TRUE(backend.FindWindow(form->WindowId)->FillsScreen);
-    EXPECT_EQ(help->closes, 1);
+    int result = -1;
+    form->First->OnClick = [&](TObject*) { result = help->ShowModal(); };
+    for (const TForm* asked : {static_cast<const TForm*>(form), static_cast<const TForm*>(help)}) {
+        SCOPED_TRACE(asked == form ? "the main window" : "the dialog");
+        int answers = 0;
+        session.Answer([&](const headless::Waiting&) {
+            if (++answers == 1)
+                session.CloseRequest(asked);
+            else
+                help->TForm::Close();
+        });
+        session.ClickOn(*form->First);
+        EXPECT_EQ(answers, 1);
+        EXPECT_EQ(result, mrCancel);
+        EXPECT_FALSE(Application->Terminated());
+        EXPECT_TRUE(session.Shown(*form));
+    }
+    EXPECT_EQ(help->closes, 2);
 }
 
 TEST_F(Windows, MainFormFollowsTheScreenAndADialogOverItIsCentredAgain)
@@ -841,6 +938,8 @@ TEST_F(Windows, MainFormFollowsTheScreenAndADialogOverItIsCentredAgain)
         EXPECT_EQ(help->Left, (1366 - 792) / 2);
         EXPECT_EQ(help->Top, (900 - 466) / 2);
         EXPECT_EQ(session.PixelAt(help->Left, help->Top), clWhite);
+        EXPECT_EQ(session.PixelAt((1024 - 792) / 2, (768 - 466) / 2), Green)
+            << "nothing left at its old place";
         session.Key(VK_RETURN);
     });
     session.ClickOn(*form->First);

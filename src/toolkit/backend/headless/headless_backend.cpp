@@ -46,7 +46,6 @@ void HeadlessBackend::ShowWindow(int window, bool visible)
 {
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
-    if (visible && !it->second.Visible && OnShown) OnShown(window);
     it->second.Visible = visible;
 }
 

@@ -83,8 +83,6 @@ public:
     const std::optional<TCursorImage>& CursorImage() const { return cursorImage_; }
     int CursorChanges() const { return cursorChanges_; }
 
-    // A window that comes up, told before it is shown.
-    std::function<void(int window)> OnShown;
     // The program waits (at most timeoutMs, negative without limit) and nothing
     // is queued: the driver may move the clock or queue events. True to look
     // at the queue again, false to end the wait without an event.

@@ -43,9 +43,8 @@ Session::Session(int screenWidth, int screenHeight)
     backend_ = backend.get();
     // A box is recorded as it comes up, even one that input already waiting
     // closes before its loop ever asks for an answer.
-    backend_->OnShown = [this](int window) {
-        if (auto* box = dynamic_cast<TMessageForm*>(Application->FormOfWindow(window)))
-            messages_.push_back(box->Text);
+    Application->OnShowForm = [this](TForm& form) {
+        if (auto* box = dynamic_cast<TMessageForm*>(&form)) messages_.push_back(box->Text);
     };
     backend_->OnIdle = [this](int timeoutMs) { return Idle(timeoutMs); };
     try {
@@ -219,10 +218,12 @@ void Session::DoubleClick(int x, int y, TMouseButton button)
 
 void Session::ClickIn(const TForm& form, int x, int y, TMouseButton button)
 {
+    // A form composed into another's window is clicked in that window.
+    const TForm& shownIn = form.Host() ? *form.Host() : form;
     BackendEvent event;
-    event.window = form.WindowId;
-    event.x = x;
-    event.y = y;
+    event.window = shownIn.WindowId;
+    event.x = x + form.Left - shownIn.Left;
+    event.y = y + form.Top - shownIn.Top;
     event.button = button;
     event.kind = BackendEvent::MouseDown;
     event.shift = ButtonState(button);
@@ -258,6 +259,7 @@ void Session::CloseRequest(const TForm* form)
 {
     BackendEvent event;
     event.kind = BackendEvent::CloseRequest;
+    if (form && form->Host()) form = form->Host();
     event.window = form ? form->WindowId : -1;
     backend_->Inject(event);
     Settle();
@@ -323,12 +325,23 @@ TColor Session::PixelAt(int x, int y) const
 
 TBitmap Session::Frame(const TForm& form) const
 {
+    if (const TForm* host = form.Host()) {
+        // Its part of the host's frame.
+        const TBitmap whole = Frame(*host);
+        TBitmap part(form.ClientWidth, form.ClientHeight);
+        Fill(part, Rect(0, 0, part.Width(), part.Height()), clBlack);
+        const int left = form.Left - host->Left;
+        const int top = form.Top - host->Top;
+        StretchBlit(part, Rect(-left, -top, whole.Width() - left, whole.Height() - top), whole, nullptr);
+        return part;
+    }
     const HeadlessBackend::Window* w = backend_->FindWindow(form.WindowId);
     return w ? w->Frame : TBitmap();
 }
 
 bool Session::Shown(const TForm& form) const
 {
+    if (const TForm* host = form.Host()) return form.Visible() && Shown(*host);
     const HeadlessBackend::Window* w = backend_->FindWindow(form.WindowId);
     return w && w->Visible;
 }

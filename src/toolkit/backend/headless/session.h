@@ -123,7 +123,8 @@ public:
     // All shown windows composed at their places on a black screen.
     TBitmap ScreenShot() const;
     TColor PixelAt(int x, int y) const;
-    // The frame last presented for a form (empty when it was never shown).
+    // The frame last presented for a form (empty when it was never shown); for
+    // a dialog composed into the main form's window, its part of that frame.
     TBitmap Frame(const TForm& form) const;
     bool Shown(const TForm& form) const;
 

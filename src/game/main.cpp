@@ -13,7 +13,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr TCursor crCrosshair = 5;
 constexpr TColor StripKey = clBlue;
 constexpr TColor BulletKey = clWhite;
 

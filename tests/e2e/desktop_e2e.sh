@@ -156,12 +156,14 @@ menu_problem() {
 # screenshot or nothing, until it passes: WHAT the screen should show, then the
 # check and its arguments.
 wait_right() {
-    local what=$1 problem= i
+    local what=$1 problem= end=$((SECONDS + 40))
     shift
-    for i in $(seq 150); do
+    e2e_waiting "the $what on $2 x $3"
+    while :; do
         shoot "$what"
         problem=$("$@")
         [ -z "$problem" ] && return
+        [ "$SECONDS" -lt "$end" ] || break
         sleep 0.1
     done
     fail "the $what on $2 x $3: $problem"

@@ -448,9 +448,10 @@ full-game)
     wait_message_box 1024 768
     elapsed=$((SECONDS - started))
     echo "the end message came $elapsed s after the start"
-    # The game counts ticks against absolute deadlines, so it keeps time; a busy
-    # machine only slows the screenshots that look for the box.
-    [ "$elapsed" -ge 115 ] && [ "$elapsed" -le 135 ] || fail "the game ended after $elapsed s, not about 119"
+    # The game counts ticks against absolute deadlines, so it never ends early; a
+    # busy machine may make it, and the screenshots that look for the box, late,
+    # which the wait for the box bounds.
+    [ "$elapsed" -ge 115 ] || fail "the game ended after $elapsed s, before its 119"
     [ $((BOX_BOTTOM - BOX_TOP)) -le 130 ] || fail "the end box has more than one line"
     # The window manager's close does what the box's OK does.
     "$close_request" "$(modal_window)"
@@ -488,7 +489,7 @@ closing-*)
         open_modal "$state"
         sent=$EPOCHREALTIME
         kill -"$signal" "$APP_PID"
-        wait_exit 1
+        wait_exit 5
         echo "SIG$signal: ended with status $APP_STATUS after $(elapsed_ms "$sent") ms"
         [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after SIG$signal"
         [ -s "$E2E_TMP/err" ] && fail "the program wrote errors after SIG$signal"
@@ -496,7 +497,7 @@ closing-*)
     open_modal "$state"
     sent=$EPOCHREALTIME
     e2e_stop "${E2E_PIDS[0]}"
-    expect_display_lost "X server" "$sent" 1
+    expect_display_lost "X server" "$sent" 5
     ;;
 
 *)

@@ -57,7 +57,9 @@ e2e_waiting() {
 if [ -n "${E2E_TIMEOUT:-}" ]; then
     (
         sleep $((E2E_TIMEOUT > 20 ? E2E_TIMEOUT - 10 : 10)) >/dev/null 2>&1 &
-        wait $!
+        sleeper=$!
+        trap 'kill $sleeper 2>/dev/null; exit 0' TERM
+        wait $sleeper
         echo "FAIL: the case ran out of its ${E2E_TIMEOUT} s waiting for" \
             "$(cat "$E2E_TMP/waiting" 2>/dev/null || echo "its first step")" >&2
         kill -TERM $$ 2>/dev/null

@@ -20,6 +20,7 @@ export LSAN_OPTIONS="print_suppressions=0:suppressions=$(cd "$(dirname "${BASH_S
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/lice-e2e.XXXXXX")
 E2E_PIDS=()
+E2E_WATCHDOG=
 APP_PID=
 APP_STATUS=
 
@@ -39,6 +40,8 @@ e2e_stop() {
 e2e_cleanup() {
     local i
     for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do e2e_stop "${E2E_PIDS[i]}"; done
+    # The watchdog is no process of the case's: it is stopped apart, last.
+    if [ -n "$E2E_WATCHDOG" ]; then e2e_stop "$E2E_WATCHDOG"; fi
     rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
@@ -66,7 +69,7 @@ if [ -n "${E2E_TIMEOUT:-}" ]; then
         # The script hears its TERM only once the command it runs returns.
         for pid in $(ps -o pid= --ppid $$); do [ "$pid" != "$BASHPID" ] && kill -TERM "$pid" 2>/dev/null; done
     ) &
-    E2E_PIDS+=($!)
+    E2E_WATCHDOG=$!
 fi
 
 fail() {

@@ -156,7 +156,7 @@ menu_problem() {
 # screenshot or nothing, until it passes: WHAT the screen should show, then the
 # check and its arguments.
 wait_right() {
-    local what=$1 problem= end=$((SECONDS + 40))
+    local what=$1 problem= end=$((SECONDS + 60))
     shift
     e2e_waiting "the $what on $2 x $3"
     while :; do

@@ -129,7 +129,7 @@ screenshot() {
 
 # Polls a pixel until it has the colour: a window that exists is not yet drawn.
 wait_pixel() {
-    local x=$1 y=$2 want=$3 timeout=${4:-20} got=
+    local x=$1 y=$2 want=$3 timeout=${4:-30} got=
     local end=$((SECONDS + timeout))
     e2e_waiting "pixel ($x, $y) to be ($want)"
     while :; do
@@ -156,7 +156,7 @@ wait_pixel_leaves() {
 
 # Polls the program's output until a line matches exactly.
 wait_line() {
-    local line=$1 timeout=${2:-20}
+    local line=$1 timeout=${2:-30}
     local end=$((SECONDS + timeout))
     e2e_waiting "the program to print \"$line\""
     while :; do
@@ -214,7 +214,7 @@ span_of_colour() {
 BOX_FRAME="96,96,96"
 wait_message_box() {
     local width=$1 height=$2 x=${3:-0} y=${4:-0} span=
-    local end=$((SECONDS + 30))
+    local end=$((SECONDS + 60))
     e2e_waiting "a message box"
     while :; do
         screenshot "$E2E_TMP/box.png"

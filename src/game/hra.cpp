@@ -128,6 +128,7 @@ void TGameState::Clear()
 // The field shows the whole background again. Where the field already shows this
 // background, only what was drawn over it since is put back: the pixels come out
 // the same as a whole drawing, for a fraction of its cost.
+// Changed on purpose: the background goes back only where the last tick drew, not over the whole field.
 void TGameState::PaintBackground()
 {
     TCanvas* canvas = field_.Canvas;

@@ -13,7 +13,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr TCursor crCrosshair = 5;
 constexpr TColor StripKey = clBlue;
 constexpr TColor BulletKey = clWhite;
 
@@ -103,6 +102,7 @@ void TForm1::FormCreate(TObject*)
 // The screen took a new size: the menu is laid out for it at once, while a game
 // goes on to its end on the field it began with, and the menu after it is laid
 // out then.
+// Changed on purpose: the original's field never followed the screen, so later games kept the old size.
 void TForm1::FormResize(TObject*)
 {
     if (!Game.Playing) LayOutForScreen();

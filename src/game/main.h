@@ -8,6 +8,9 @@
 #include "forms.h"
 #include "hra.h"
 
+// The number the game gives its crosshair among the screen's cursors.
+constexpr TCursor crCrosshair = 5;
+
 class TForm1 : public TForm {
 public:
     TForm1();

@@ -24,6 +24,7 @@ inline constexpr const char* Reload2 = "ale môžete nabíjať, až keď sa vám
 inline constexpr const char* Reload3 = "Za každé dobitie sa vám odráta 60 bodov.";
 
 // Credit lines of the help screen.
+// Changed on purpose: the original's named a person, a school year and an e-mail address; these name nobody.
 inline constexpr const char* Credit1 = "Autori: vývojári projektu";
 inline constexpr const char* Credit2 = "Vznikla ako voľný prepis starej školskej hry pre Linux.";
 inline constexpr const char* Credit3 = "Chyby hláste na stránke projektu.";

@@ -425,6 +425,7 @@ void TForm::HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y)
 
 void TForm::HandleKeyDown(std::uint16_t key, TShiftState shift, bool repeat)
 {
+    // Changed on purpose: a key held since before this window came up does not repeat into it (a held Enter).
     if (!repeat)
         keysPressed_.insert(key);
     else if (!keysPressed_.count(key))

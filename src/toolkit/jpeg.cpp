@@ -188,6 +188,7 @@ void TJPEGImage::Load(std::vector<unsigned char> bytes, const std::string& name)
                                    std::to_string(needs >> 20) + " MiB to decode, more than the " +
                                    std::to_string(PictureBytes >> 20) + " MiB a picture may take");
     }
+    // Changed on purpose: a CMYK or YCCK JPEG is refused as no picture, not drawn in false colours.
     if (header.colourSpace != JCS_GRAYSCALE && header.colourSpace != JCS_YCbCr &&
         header.colourSpace != JCS_RGB) {
         throw ELoadError(name, "unsupported JPEG colour space (CMYK?)");

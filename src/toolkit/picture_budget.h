@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+// Changed on purpose: the original loaded whatever its library could, so a file could exhaust its memory.
 // A player may drop any file in under a picture's name, and a few bytes can
 // claim a huge picture. Loading and first drawing any one picture must keep the
 // whole program under this many bytes resident at its peak.

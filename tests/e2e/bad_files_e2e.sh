@@ -175,7 +175,7 @@ run_row() {
         wait_menu
         xdotool mousemove $((WIDTH / 2)) 150 click 1
         # The first tick paints the field over the black window.
-        wait_pixel_leaves $((WIDTH / 2)) 300 "$BLACK" 50
+        wait_pixel_leaves $((WIDTH / 2)) 300 "$BLACK" 10
         [ "$(pixel $((WIDTH / 2)) 300)" != "$BLACK" ] || fail "no tick painted the field"
         xdotool key Escape
         wait_message_box $WIDTH $HEIGHT

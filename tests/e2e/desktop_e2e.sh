@@ -156,14 +156,15 @@ menu_problem() {
 # screenshot or nothing, until it passes: WHAT the screen should show, then the
 # check and its arguments.
 wait_right() {
-    local what=$1 problem= until=$((SECONDS + 15))
+    local what=$1 problem= end=$((SECONDS + 60))
     shift
+    e2e_waiting "the $what on $2 x $3"
     while :; do
         shoot "$what"
         problem=$("$@")
         [ -z "$problem" ] && return
         # Bounded by time, not by tries: a screenshot takes longer on a busy machine.
-        [ "$SECONDS" -lt "$until" ] || break
+        [ "$SECONDS" -lt "$end" ] || break
         sleep 0.1
     done
     fail "the $what on $2 x $3: $problem"

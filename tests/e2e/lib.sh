@@ -20,6 +20,7 @@ export LSAN_OPTIONS="print_suppressions=0:suppressions=$(cd "$(dirname "${BASH_S
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/lice-e2e.XXXXXX")
 E2E_PIDS=()
+E2E_WATCHDOG=
 APP_PID=
 APP_STATUS=
 
@@ -39,10 +40,37 @@ e2e_stop() {
 e2e_cleanup() {
     local i
     for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do e2e_stop "${E2E_PIDS[i]}"; done
+    # The watchdog is no process of the case's: it is stopped apart, last.
+    if [ -n "$E2E_WATCHDOG" ]; then e2e_stop "$E2E_WATCHDOG"; fi
     rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
 trap 'exit 130' INT TERM
+
+# What the case waits for now, for the watchdog to name.
+e2e_waiting() {
+    echo "$*" >"$E2E_TMP/waiting"
+}
+
+# Every wait below is bounded in seconds of real time, not in polls, which a busy
+# machine makes slower. ctest gives the case its timeout in E2E_TIMEOUT: ten
+# seconds before it, the watchdog says what the case was waiting for and ends
+# the case and what it started, so that a case too slow fails with its reason
+# instead of a bare timeout.
+if [ -n "${E2E_TIMEOUT:-}" ]; then
+    (
+        sleep $((E2E_TIMEOUT > 20 ? E2E_TIMEOUT - 10 : 10)) >/dev/null 2>&1 &
+        sleeper=$!
+        trap 'kill $sleeper 2>/dev/null; exit 0' TERM
+        wait $sleeper
+        echo "FAIL: the case ran out of its ${E2E_TIMEOUT} s waiting for" \
+            "$(cat "$E2E_TMP/waiting" 2>/dev/null || echo "its first step")" >&2
+        kill -TERM $$ 2>/dev/null
+        # The script hears its TERM only once the command it runs returns.
+        for pid in $(ps -o pid= --ppid $$); do [ "$pid" != "$BASHPID" ] && kill -TERM "$pid" 2>/dev/null; done
+    ) &
+    E2E_WATCHDOG=$!
+fi
 
 fail() {
     echo "FAIL: $*" >&2
@@ -66,8 +94,9 @@ start_xvfb() {
 # Waits for an X server started with -displayfd 3>"$E2E_TMP/display" to name its
 # display, and points DISPLAY at it; SERVER and its LOG say what did not start.
 use_display() {
-    local i
-    for i in $(seq 100); do
+    local end=$((SECONDS + 20))
+    e2e_waiting "$1 to start"
+    while [ "$SECONDS" -lt "$end" ]; do
         [ -s "$E2E_TMP/display" ] && break
         sleep 0.1
     done
@@ -100,20 +129,25 @@ screenshot() {
 
 # Polls a pixel until it has the colour: a window that exists is not yet drawn.
 wait_pixel() {
-    local x=$1 y=$2 want=$3 timeout=${4:-10} got= i
-    for i in $(seq $((timeout * 10))); do
+    local x=$1 y=$2 want=$3 timeout=${4:-30} got=
+    local end=$((SECONDS + timeout))
+    e2e_waiting "pixel ($x, $y) to be ($want)"
+    while :; do
         got=$(pixel "$x" "$y")
         [ "$got" = "$want" ] && return 0
+        [ "$SECONDS" -lt "$end" ] || break
         sleep 0.1
     done
     fail "pixel ($x, $y) is ($got), expected ($want)"
 }
 
-# Polls a pixel until it no longer has the colour, for at most `tries` tenths of
-# a second; the caller's own checks then say what did not come.
+# Polls a pixel until it no longer has the colour, for at most `seconds`; the
+# caller's own checks then say what did not come.
 wait_pixel_leaves() {
-    local x=$1 y=$2 colour=$3 tries=$4 i
-    for i in $(seq "$tries"); do
+    local x=$1 y=$2 colour=$3 seconds=$4
+    local end=$((SECONDS + seconds))
+    e2e_waiting "pixel ($x, $y) to leave ($colour)"
+    while [ "$SECONDS" -lt "$end" ]; do
         [ "$(pixel "$x" "$y")" != "$colour" ] && return 0
         sleep 0.1
     done
@@ -122,9 +156,12 @@ wait_pixel_leaves() {
 
 # Polls the program's output until a line matches exactly.
 wait_line() {
-    local line=$1 timeout=${2:-10} i
-    for i in $(seq $((timeout * 10))); do
+    local line=$1 timeout=${2:-30}
+    local end=$((SECONDS + timeout))
+    e2e_waiting "the program to print \"$line\""
+    while :; do
         grep -qxF -- "$line" "$E2E_TMP/out" && return 0
+        [ "$SECONDS" -lt "$end" ] || break
         sleep 0.1
     done
     fail "the program did not print \"$line\""
@@ -132,8 +169,10 @@ wait_line() {
 
 # Waits for the program to end and keeps its exit status in APP_STATUS.
 wait_exit() {
-    local timeout=${1:-10} i
-    for i in $(seq $((timeout * 10))); do
+    local timeout=${1:-20}
+    local end=$((SECONDS + timeout))
+    e2e_waiting "the program to end"
+    while [ "$SECONDS" -lt "$end" ]; do
         kill -0 "$APP_PID" 2>/dev/null || break
         sleep 0.1
     done
@@ -174,11 +213,14 @@ span_of_colour() {
 # BOX_LEFT, BOX_RIGHT, BOX_TOP and BOX_BOTTOM, and its screenshot in box.png.
 BOX_FRAME="96,96,96"
 wait_message_box() {
-    local width=$1 height=$2 x=${3:-0} y=${4:-0} i span=
-    for i in $(seq 100); do
+    local width=$1 height=$2 x=${3:-0} y=${4:-0} span=
+    local end=$((SECONDS + 60))
+    e2e_waiting "a message box"
+    while :; do
         screenshot "$E2E_TMP/box.png"
         span=$(span_of_colour "$E2E_TMP/box.png" "${width}x1+$x+$((y + height / 2))" "$BOX_FRAME")
         [ -n "$span" ] && break
+        [ "$SECONDS" -lt "$end" ] || break
         sleep 0.1
     done
     [ -n "$span" ] || fail "no message box on the middle row"

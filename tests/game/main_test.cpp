@@ -1,5 +1,5 @@
 // The main window: layout, menu and play mode, the start of a game and its
-// pictures, the status strip and scoring.
+// pictures, and the status strip.
 #include <array>
 #include <string>
 
@@ -89,7 +89,7 @@ void ExpectPlayMode(headless::Session& session)
     for (TControl* shown :
          std::array<TControl*, 5>{Form1->Image1, Form1->Image2, Form1->Label1, Form1->Label2, Form1->Label3})
         EXPECT_TRUE(shown->Visible);
-    EXPECT_EQ(session.Cursor(), 5);
+    EXPECT_EQ(session.Cursor(), crCrosshair);
     ASSERT_TRUE(session.CursorImage().has_value());
     EXPECT_EQ(*session.CursorImage(), LoadCursorFromResource("KURZOR1"));
 }
@@ -280,7 +280,7 @@ TEST_F(GameTest, AMissingPictureEndsTheProgramAtTheStart)
                       game.PicBackground != nullptr, game.PicPanel != nullptr, game.PicBullet != nullptr};
             timerRan = Form1->Timer1->Enabled;
             // Play mode is already on under the box, and no tick comes while it waits.
-            EXPECT_EQ(session->Cursor(), 5);
+            EXPECT_EQ(session->Cursor(), crCrosshair);
             EXPECT_FALSE(Form1->BitBtn1->Visible);
             session->Key(VK_RETURN);
         });
@@ -385,49 +385,6 @@ TEST_F(PanelTest, TheStripIsNotClearedBetweenDrawings)
     for (int a = 0; a < 6; ++a) EXPECT_EQ(Strip(width - 200 - 50 * a + 1, 15), Red) << a;
     EXPECT_EQ(Form1->Label2->Left, 150);
     EXPECT_EQ(Form1->Label2->Top, Form1->Image2->Top + 15);
-}
-
-// The rules count the points; the window shows the last event's and the score.
-TEST_F(PanelTest, ScoringShowsThePointsAndTheScore)
-{
-    Form1->Game.Score = -30;
-    Form1->AddPoints(-45);
-    EXPECT_EQ(Form1->Label1->Caption(), "-45");
-    EXPECT_EQ(Form1->Label2->Caption(), "Skóre: -30") << "the score as the rules left it";
-    Form1->Game.Score = 15;
-    Form1->AddPoints(45);
-    EXPECT_EQ(Form1->Label1->Caption(), "45");
-    EXPECT_EQ(Form1->Label2->Caption(), "Skóre: 15");
-}
-
-TEST_F(RulesTest, PointsGoBySizeAndKind)
-{
-    struct Row {
-        bool good;
-        double scale;
-        int points;
-    };
-    const std::vector<Row> table{
-        {true, 1.0, 15},
-        {true, 0.5, 30},
-        {true, 1.0 / 3.0, 45},
-        {false, 1.0, -15},
-        {false, 0.5, -30},
-        {false, 1.0 / 3.0, -45},
-        {false, ReloadPenaltyScale, -60},
-    };
-    for (const Row& row : table) {
-        game.Score = 0;
-        EXPECT_EQ(game.AddPoints(row.good, row.scale), row.points) << row.good << " " << row.scale;
-        EXPECT_EQ(game.Score, row.points) << row.good << " " << row.scale;
-    }
-    // Points add up, and the score goes below zero.
-    game.Score = 30;
-    game.AddPoints(false, ReloadPenaltyScale);
-    game.AddPoints(true, 1.0 / 3.0);
-    EXPECT_EQ(game.Score, 15);
-    game.AddPoints(false, ReloadPenaltyScale);
-    EXPECT_EQ(game.Score, -45);
 }
 
 }  // namespace

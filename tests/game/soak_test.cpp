@@ -1,5 +1,7 @@
-// A hundred whole games back to back in one program (a fifth of them under the
-// sanitizers, which run ten times slower), each from its own seed, with every
+// A hundred games back to back in one program (a fifth of them under the
+// sanitizers, which run ten times slower), each from its own seed and its own
+// number of seconds left near the end of the countdown (the whole countdown is
+// the rules' to keep, and their own test plays it), with every
 // kind of press and key and the help screen opened between games: nothing may
 // pile up from one game to the next. Under the sanitizers the same run also
 // proves that no game reads freed memory or leaks.
@@ -126,7 +128,7 @@ protected:
     }
 };
 
-TEST_F(SoakTest, WholeGamesBackToBackLeaveNothingBehind)
+TEST_F(SoakTest, GamesBackToBackLeaveNothingBehind)
 {
     Open(Width, Height);
     int helpShown = 0;
@@ -153,8 +155,13 @@ TEST_F(SoakTest, WholeGamesBackToBackLeaveNothingBehind)
 
         StartGame();
         ASSERT_TRUE(Form1->Game.Playing);
-        // Every fourth game is ended early, by Esc or by Q, somewhere in its two minutes.
-        const int endAt = game % 4 == 1 ? 50 + script.Next(1100) : -1;
+        // Games of different lengths: 10 to 30 seconds left, so the last second
+        // ends at tick 10 * seconds - 9.
+        const int seconds = 10 + script.Next(21);
+        Form1->Game.SecondsLeft = seconds;
+        const int length = 10 * seconds - 9;
+        // Every fourth game is ended early, by Esc or by Q, somewhere in its time.
+        const int endAt = game % 4 == 1 ? 5 + script.Next(length - 10) : -1;
         int tick = 0;
         while (Form1->Game.Playing) {
             session->Advance(100);
@@ -165,7 +172,7 @@ TEST_F(SoakTest, WholeGamesBackToBackLeaveNothingBehind)
                 break;
             }
             if (script.Next(6) == 0) Act(script);
-            ASSERT_LE(tick, 1191);
+            ASSERT_LE(tick, length);
         }
         ASSERT_FALSE(Form1->Game.Playing);
         ASSERT_TRUE(Form1->BitBtn1->Visible);
@@ -175,7 +182,7 @@ TEST_F(SoakTest, WholeGamesBackToBackLeaveNothingBehind)
         endedEarly += early;
         EXPECT_EQ(session->Messages().back(), early ? texts::EndedEarly + ("\n" + score) : score);
         EXPECT_EQ(early, endAt >= 0);
-        EXPECT_EQ(tick, early ? endAt : 1191);
+        EXPECT_EQ(tick, early ? endAt : length);
 
         // The first game loads the pictures that stay until the window closes;
         // from then on each game must leave exactly what the one before left.

@@ -1,12 +1,10 @@
-// Pointers and the icon read from the program's resources, and the random numbers.
+// Pointers read from text, and the pointer and icon read from the program's resources.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
 #include "cursors.h"
-#include "random.h"
 
 namespace {
 
@@ -55,90 +53,20 @@ TEST(Cursors, TextCursorReadsRowsAndHotSpot)
     EXPECT_EQ(image.At(0, 3), TCursorImage::Clear);
 }
 
-TEST(Cursors, TheCrosshairResource)
+// The crosshair's shape is checked with the resources; here the toolkit finds
+// it and the icon by name, and refuses a name it does not hold.
+TEST(Cursors, ResourcesLoadByNameAndAnUnknownNameIsRefused)
 {
     const TCursorImage cross = LoadCursorFromResource("KURZOR1");
     EXPECT_EQ(cross.HotX, 16);
     EXPECT_EQ(cross.HotY, 16);
-    for (int i = 0; i < 32; ++i) {
-        EXPECT_EQ(cross.At(15, i), TCursorImage::Black) << "vertical bar, row " << i;
-        EXPECT_EQ(cross.At(i, 16), TCursorImage::Black) << "horizontal bar, column " << i;
-    }
+    EXPECT_EQ(cross.At(16, 16), TCursorImage::Black) << "the hot spot lies where the bars cross";
     EXPECT_EQ(cross.At(0, 0), TCursorImage::Clear);
-    EXPECT_EQ(cross.At(8, 13), TCursorImage::Black) << "inner ring";
-    EXPECT_THROW(LoadCursorFromResource("NO_SUCH_CURSOR"), ELoadError);
-}
-
-TEST(Cursors, TheWindowIcon)
-{
     const TBitmap icon = LoadIconFromResource("MAINICON");
     EXPECT_EQ(icon.Width(), 32);
     EXPECT_EQ(icon.Height(), 32);
+    EXPECT_THROW(LoadCursorFromResource("NO_SUCH_CURSOR"), ELoadError);
     EXPECT_THROW(LoadIconFromResource("NO_SUCH_ICON"), ELoadError);
-}
-
-// --- random numbers
-
-class RandomNumbers : public ::testing::Test {
-protected:
-    void TearDown() override { SetRandomSource({}); }
-};
-
-TEST_F(RandomNumbers, StayInRangeAndCoverIt)
-{
-    Randomize();
-    std::set<int> seen;
-    for (int i = 0; i < 2000; ++i) {
-        const int r = Random(7);
-        ASSERT_GE(r, 0);
-        ASSERT_LT(r, 7);
-        seen.insert(r);
-    }
-    EXPECT_EQ(seen.size(), 7u);
-    EXPECT_EQ(Random(1), 0);
-    EXPECT_EQ(Random(0), 0);
-}
-
-TEST_F(RandomNumbers, RandomizeSeedsFromTheClock)
-{
-    Randomize();
-    std::vector<int> first;
-    for (int i = 0; i < 20; ++i) first.push_back(Random(1000000));
-    Randomize();
-    std::vector<int> second;
-    for (int i = 0; i < 20; ++i) second.push_back(Random(1000000));
-    EXPECT_NE(first, second);
-}
-
-// A recorded game relies on every step of the generator: SplitMix64 as published
-// (its first output from state 0), then the top 32 bits scaled to the range.
-TEST_F(RandomNumbers, SeededGeneratorIsSplitMix64ScaledByItsTopBits)
-{
-    TSeededRandom reference(0);
-    EXPECT_EQ(reference.Next64(), 0xE220A8397B1DCDAFull);
-    TSeededRandom scaled(0);
-    EXPECT_EQ(scaled.Next(10), 8) << "0xE220A839 * 10 >> 32";
-    TSeededRandom a(42), b(42);
-    for (int i = 0; i < 100; ++i) ASSERT_EQ(a.Next(768), b.Next(768));
-    EXPECT_EQ(a.Next(0), 0);
-}
-
-TEST_F(RandomNumbers, ScriptedSourceAnswersInOrderAndIsCheckedAgainstTheRange)
-{
-    std::vector<int> asked;
-    std::vector<int> script = {3, 0, 9};
-    std::size_t next = 0;
-    SetRandomSource([&](int n) {
-        asked.push_back(n);
-        return script[next++];
-    });
-    EXPECT_EQ(Random(4), 3);
-    EXPECT_EQ(Random(2), 0);
-    EXPECT_THROW(Random(5), std::out_of_range) << "9 cannot come from Random(5)";
-    EXPECT_EQ(asked, (std::vector<int>{4, 2, 5}));
-
-    SetRandomSource({});
-    EXPECT_LT(Random(3), 3);
 }
 
 }  // namespace

@@ -1243,29 +1243,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, PictureBudget, testing::ValuesIn(BudgetCases),
 
 class BudgetRefusals : public TempDir {};
 
-TEST_F(BudgetRefusals, AFileThatCannotFitIsRefusedWithin10Milliseconds)
+// A refusal reads no more than the header: it costs about what loading a small
+// picture of the same kind costs, timed beside it in the same run, where reading
+// the pixels of a picture this large would cost thousands of times more.
+TEST_F(BudgetRefusals, AFileThatCannotFitIsRefusedAsFastAsASmallOneLoads)
 {
+    using Clock = std::chrono::steady_clock;
+    // The fastest of five, so that a busy machine does not decide the figure.
+    const auto fastest = [](const std::function<void()>& load) {
+        auto best = Clock::duration::max();
+        for (int i = 0; i < 5; ++i) {
+            const auto start = Clock::now();
+            load();
+            best = std::min(best, Clock::now() - start);
+        }
+        return best;
+    };
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     for (const BudgetCase& budget : BudgetCases) {
         if (budget.loads) continue;
         const std::string path = WriteBudgetFile(dir_, budget);
-        auto fastest = std::chrono::steady_clock::duration::max();
-        // The fastest of three, so that a busy machine does not decide the figure.
-        for (int i = 0; i < 3; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            EXPECT_TRUE(Refused(
-                [&] {
-                    if (budget.IsJpeg())
-                        TJPEGImage().LoadFromFile(path);
-                    else
-                        TBitmap().LoadFromFile(path);
-                },
-                path))
-                << budget.name;
-            fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
-        }
-        EXPECT_LT(fastest, std::chrono::milliseconds(10)) << budget.name;
-        std::printf("%s: refused in %.2f ms\n", budget.name,
-                    std::chrono::duration<double, std::milli>(fastest).count());
+        const std::string small = budget.IsJpeg()
+                                      ? WriteFile(dir_ / "small.jpg", MakeJpeg(64, 64, budget.kind))
+                                      : WriteOneColourRle(dir_ / "small.bmp", 64, 64);
+        const auto load = [&](const std::string& file) {
+            if (budget.IsJpeg())
+                TJPEGImage().LoadFromFile(file);
+            else
+                TBitmap().LoadFromFile(file);
+        };
+        const auto loaded = fastest([&] { load(small); });
+        const auto refused = fastest([&] { EXPECT_TRUE(Refused([&] { load(path); }, path)) << budget.name; });
+        EXPECT_LT(refused, 50 * loaded + std::chrono::microseconds(200))
+            << budget.name << ": refused in " << ms(refused) << " ms, a 64 x 64 one loaded in " << ms(loaded)
+            << " ms";
+        std::printf("%s: refused in %.3f ms; a 64 x 64 picture of its kind loads in %.3f ms\n", budget.name,
+                    ms(refused), ms(loaded));
     }
 }
 

@@ -50,15 +50,28 @@ TEST_F(Timers, DisabledTimerNeverFires)
 
 TEST_F(Timers, TicksFallOnAbsoluteDeadlinesFromTheMomentOfEnabling)
 {
+    // Each tick's own work takes 7 ms, and a key whose handler runs 15 ms
+    // holds up the fourth tick: deadlines counted from the end of an event, or
+    // from the moment a tick fires, would drift from there on.
+    form->Clock->OnTimer = [this](TObject*) {
+        ticks.push_back(session.Now());
+        session.Busy(7);
+    };
+    form->OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState) {
+        if (key == 'B') session.Busy(15);
+    };
     session.Advance(30);
     form->Clock->Enabled = true;
     session.Key('A');  // the loop sees the change after the event at hand
-    session.Advance(1000);
+    session.Advance(395);
+    session.Key('B');
+    session.Advance(605);
     ASSERT_EQ(ticks.size(), 10u);
-    for (std::size_t i = 0; i < ticks.size(); ++i) EXPECT_EQ(ticks[i], 30 + 100 * (i + 1));
+    const std::vector<std::uint64_t> late{130, 230, 330, 440, 530, 630, 730, 830, 930, 1030};
+    EXPECT_EQ(ticks, late) << "the fourth tick comes after the slow key, the rest on time";
 
     // Time given in odd slices adds up to the same ticks.
-    for (int i = 0; i < 13; ++i) session.Advance(23);
+    for (int i = 0; i < 12; ++i) session.Advance(23);
     EXPECT_EQ(ticks.size(), 12u);
     EXPECT_EQ(ticks.back(), 1230u);
 }

@@ -147,12 +147,16 @@ spoil() {
 # What the line on standard error says of a file spoilt this way; the rest say
 # in their own words that the file is no picture of a kind the game reads.
 reason_of() {
+    case $1.${2##*.} in
+    huge-size.bmp) echo "pixels, more than the" ;;
+    # libjpeg refuses the claim itself.
+    huge-size.jpg) echo "Maximum supported image dimension" ;;
+    esac
     case $1 in
     missing) echo "the file does not exist" ;;
     empty) echo "the file is empty" ;;
     directory) echo "not a regular file" ;;
     link-loop) echo "cannot reach the file" ;;
-    huge-size) echo "pixels, more than the" ;;
     png | jpeg) echo "not a BMP file" ;;
     bmp | cut-in-header) echo "no readable JPEG header" ;;
     esac
@@ -218,7 +222,7 @@ run_row() {
         [ "$(wc -l <"$E2E_TMP/err")" = 1 ] || fail "not one line on standard error"
         line=$(cat "$E2E_TMP/err")
         [[ $line == "The game cannot read the picture \"$file\": "* ]] || fail "the line does not name $file"
-        [[ $line == *"$(reason_of "$how")"* ]] || fail "the line does not say '$(reason_of "$how")'"
+        [[ $line == *"$(reason_of "$how" "$file")"* ]] || fail "the line does not say '$(reason_of "$how" "$file")'"
     else
         [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS"
         [ -s "$E2E_TMP/err" ] && fail "the program wrote errors"

@@ -44,11 +44,11 @@ deb=$(ls "$E2E_TMP"/first/vsi_*.deb)
 dbgsym=$(ls "$E2E_TMP"/first/vsi-dbgsym_*.deb)
 
 # lintian's report, kept in the test's output; informational tags stay.
-lintian --pedantic --fail-on error,warning "$E2E_TMP"/first/*.changes >"$E2E_TMP/lintian.txt" 2>&1 || {
+lintian --pedantic --display-info --fail-on error,warning "$E2E_TMP"/first/*.changes >"$E2E_TMP/lintian.txt" 2>&1 || {
     cat "$E2E_TMP/lintian.txt" >&2
     fail "lintian reports errors or warnings"
 }
-echo "lintian --pedantic:"
+echo "lintian --pedantic --display-info:"
 sed 's/^/  /' "$E2E_TMP/lintian.txt"
 
 depends=$(dpkg-deb -f "$deb" Depends)

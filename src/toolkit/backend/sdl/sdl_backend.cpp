@@ -21,6 +21,7 @@
 #include "wayland_buffers.h"
 #include "window_system.h"
 #include "x11_desktop.h"
+#include "x11_present.h"
 
 namespace {
 
@@ -179,7 +180,18 @@ public:
         // application id (Wayland), which the build names; a user's choice stays.
         setenv("SDL_VIDEO_X11_WMCLASS", LICE_APP_ID, 0);
         setenv("SDL_VIDEO_WAYLAND_WMCLASS", LICE_APP_ID, 0);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        // SDL's X11 start opens an input method, whose local form reads the
+        // whole Compose table of the locale (thousands of lines, a sixth of a
+        // start) for text input the game never takes: an empty table instead.
+        const char* composeFile = std::getenv("XCOMPOSEFILE");
+        const std::string playersComposeFile = composeFile ? composeFile : "";
+        setenv("XCOMPOSEFILE", "/dev/null", 1);
+        const int started = SDL_Init(SDL_INIT_VIDEO);
+        if (composeFile)
+            setenv("XCOMPOSEFILE", playersComposeFile.c_str(), 1);
+        else
+            unsetenv("XCOMPOSEFILE");
+        if (started != 0)
             throw EToolkitError(std::string("The game cannot open its window: no video driver starts (") +
                                 SDL_GetError() + ").");
         driver_ = SDL_GetCurrentVideoDriver();
@@ -233,6 +245,7 @@ public:
         w.window.reset(window);
         w.fillsScreen = fillsScreen;
         if (driver_ == "wayland") w.wayland = WaylandBuffers::For(window);
+        if (desktop_) w.band = X11Band::For(window);
         if (desktop_) {
             if (windows_.size() == 1) desktop_->WatchScreen(window);
             if (fillsScreen) desktop_->AskFullScreen(window, false);
@@ -328,6 +341,23 @@ public:
             if (!kept) w.pixels.SetSize(width, height);
             return {&w.pixels, kept};
         }
+        if (w.band) {
+            // Composed into the band a few rows at a time; the window shows the rest.
+            int width = 0;
+            int height = 0;
+            SDL_GetWindowSize(w.window.get(), &width, &height);
+            if (width <= 0 || height <= 0) return {};
+            if (const int rows = w.band->Fit(width); rows > 0) {
+                Pixels pixels;
+                pixels.kept = width == w.bandWidth && height == w.bandHeight;
+                pixels.width = w.bandWidth = width;
+                pixels.height = w.bandHeight = height;
+                pixels.bandRows = rows;
+                return pixels;
+            }
+            // The X server took no band of the new size: SDL's surface serves from now on.
+            w.band.reset();
+        }
         SDL_Surface* surface = SDL_GetWindowSurface(w.window.get());
         // A window that cannot show its pixels would leave the game running unseen.
         if (!surface)
@@ -373,6 +403,18 @@ public:
             }
         }
         SDL_UpdateWindowSurfaceRects(w.window.get(), rects.data(), int(rects.size()));
+    }
+
+    TBitmap* BandPixels(int window, const TRect& rows) override
+    {
+        auto it = windows_.find(window);
+        return it == windows_.end() || !it->second.band ? nullptr : it->second.band->Pixels(rows);
+    }
+
+    void PresentBand(int window, const TRect& rows) override
+    {
+        auto it = windows_.find(window);
+        if (it != windows_.end() && it->second.band) it->second.band->Put(rows);
     }
 
     void SetCursor(TCursor id, const TCursorImage* image) override
@@ -604,6 +646,10 @@ private:
         TBitmap pixels;
         // On Wayland, the buffers it is shown through; destroyed before the window.
         std::unique_ptr<WaylandBuffers> wayland;
+        // On X11, the band it is shown through, and the size last composed through it.
+        std::unique_ptr<X11Band> band;
+        int bandWidth = 0;
+        int bandHeight = 0;
     };
     std::map<int, Window> windows_;
     CursorPtr cursor_;

@@ -180,9 +180,13 @@ bool TForm1::LoadPictures()
         Game.PicBullet = LoadBitmap("naboj.bmp");
         Game.PicBullet->SetTransparentColor(BulletKey);
         Game.PicBullet->Transparent = true;
-    } catch (const ELoadError&) {
+    } catch (const ELoadError& error) {
         Timer1->Enabled = false;
         ShowMessage(texts::PicturesFailed);
+        // Whatever started the game learns that it failed, and which file was why.
+        Application->ExitCode = 1;
+        Application->ExitReason =
+            "The game cannot read the picture \"" + error.FileName() + "\": " + error.Reason() + ".";
         Close();
         return false;
     }

@@ -1,12 +1,45 @@
-// The program start: the application, the main window, the help window, the loop.
+// The program start: the command line, then the application, the main window,
+// the help window and the loop.
+#include <cstring>
 #include <exception>
 #include <iostream>
 
 #include "main.h"
 #include "ponuka.h"
 
-int main()
+namespace {
+
+constexpr const char* Usage =
+    "Usage: vsi [--help | --version]\n"
+    "Starts Vši, the lice shooting gallery, full screen.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n";
+
+// Answers the command line when it asks for something other than the game:
+// the status to end with, or -1 to play.
+int AnswerCommandLine(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") != 0 && std::strcmp(argv[i], "--version") != 0) {
+            std::cerr << "vsi: unknown argument '" << argv[i] << "'\n" << Usage;
+            return 2;
+        }
+    }
+    if (argc < 2) return -1;
+    if (std::strcmp(argv[1], "--help") == 0)
+        std::cout << Usage;
+    else
+        std::cout << "vsi " LICE_VERSION "\n";
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (const int status = AnswerCommandLine(argc, argv); status >= 0) return status;
     try {
         Application->Initialize();
         Application->CreateForm(Form1);
@@ -20,5 +53,6 @@ int main()
         std::cerr << "projekt: " << error.what() << '\n';
         return 1;
     }
-    return 0;
+    if (!Application->ExitReason.empty()) std::cerr << Application->ExitReason << '\n';
+    return Application->ExitCode;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "cursors.h"
@@ -61,6 +62,12 @@ public:
     bool Terminated() const { return terminated_; }
     // Destroys the forms in reverse order of creation, each after its OnDestroy.
     void DestroyForms();
+
+    // What the program's start reports once the loop has ended: an ordinary
+    // end leaves 0; a handler that ends the program for a failure sets the
+    // status and one sentence that says why.
+    int ExitCode = 0;
+    std::string ExitReason;
 
     TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
     Backend& Platform();

@@ -13,7 +13,8 @@ WIDTH=800
 HEIGHT=600
 
 # batch  picture     spoilt by          the player sees
-#   start-fails: the menu, then at the start the failed-start message; the program ends when it is closed
+#   start-fails: the menu, then at the start the failed-start message; the program ends when it is
+#                closed, with status 1 and one line on standard error that names the file and why
 #   plays:       a game that runs (ended early with Esc), then the menu
 #   help-fails:  the help pictures' message at start-up, then the menu
 #   help-ok:     the menu with no message
@@ -143,6 +144,24 @@ spoil() {
     rm -f "$good"
 }
 
+# What the line on standard error says of a file spoilt this way; the rest say
+# in their own words that the file is no picture of a kind the game reads.
+reason_of() {
+    case $1.${2##*.} in
+    huge-size.bmp) echo "pixels, more than the" ;;
+    # libjpeg refuses the claim itself.
+    huge-size.jpg) echo "Maximum supported image dimension" ;;
+    esac
+    case $1 in
+    missing) echo "the file does not exist" ;;
+    empty) echo "the file is empty" ;;
+    directory) echo "not a regular file" ;;
+    link-loop) echo "cannot reach the file" ;;
+    png | jpeg) echo "not a BMP file" ;;
+    bmp | cut-in-header) echo "no readable JPEG header" ;;
+    esac
+}
+
 wait_menu() {
     wait_pixel $((WIDTH / 2)) 120 "$PLATE"
     # Keys go where the pointer is when no window manager hands out the focus.
@@ -157,6 +176,7 @@ quit_from_menu() {
 # what the player sees until the program has ended.
 run_row() {
     local file=$1 how=$2 expect=$3 i
+    line=
     rm -rf "$E2E_TMP/data"
     mkdir "$E2E_TMP/data"
     cp "$data"/* "$E2E_TMP/data/"
@@ -197,8 +217,16 @@ run_row() {
         ;;
     esac
     wait_exit
-    [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS"
-    [ -s "$E2E_TMP/err" ] && fail "the program wrote errors"
+    if [ "$expect" = start-fails ]; then
+        [ "$APP_STATUS" = 1 ] || fail "exit status $APP_STATUS, not 1, after a picture failed"
+        [ "$(wc -l <"$E2E_TMP/err")" = 1 ] || fail "not one line on standard error"
+        line=$(cat "$E2E_TMP/err")
+        [[ $line == "The game cannot read the picture \"$file\": "* ]] || fail "the line does not name $file"
+        [[ $line == *"$(reason_of "$how" "$file")"* ]] || fail "the line does not say '$(reason_of "$how" "$file")'"
+    else
+        [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS"
+        [ -s "$E2E_TMP/err" ] && fail "the program wrote errors"
+    fi
     cd "$E2E_TMP"
 }
 
@@ -209,7 +237,7 @@ while read -r row_batch file how expect; do
     [ "$row_batch" = "$batch" ] || continue
     started=$SECONDS
     run_row "$file" "$how" "$expect"
-    echo "ok: $file $how: $expect ($((SECONDS - started)) s)"
+    echo "ok: $file $how: $expect ($((SECONDS - started)) s)${line:+: $line}"
     rows=$((rows + 1))
 done <<<"$TABLE"
 [ "$rows" -gt 0 ] || fail "no rows in batch $batch"

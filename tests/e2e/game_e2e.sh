@@ -162,6 +162,26 @@ countdown_between() {
         'NR > 1 && $1 >= from && $1 <= to { if (!n++) first = $1; last = $1 } END { print n - 1, last - first }' "$1"
 }
 
+# A start failed on the missing panel.bmp: after its message the program ends
+# with status 1 and one line that names the file.
+expect_failed_start() {
+    [ "$APP_STATUS" = 1 ] || fail "exit status $APP_STATUS, not 1, after a picture failed"
+    [ "$(cat "$E2E_TMP/err")" = 'The game cannot read the picture "panel.bmp": the file does not exist.' ] ||
+        fail "not the one line about panel.bmp"
+}
+
+# How the program ended after a modal STATE was left by WHAT: as a failed start
+# ends, or with status 0 and nothing said.
+expect_end() {
+    if [ "$1" = failed-start ]; then
+        expect_failed_start
+    else
+        [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after $2"
+        [ -s "$E2E_TMP/err" ] && fail "the program wrote errors after $2"
+    fi
+    return 0
+}
+
 # The darkest grey level (0..255) inside a rectangle WxH+X+Y of a screenshot.
 darkest() {
     convert "$1" -crop "$2" +repage -colorspace gray -format "%[fx:int(255*minima)]" info:
@@ -214,10 +234,10 @@ missing-panel)
     wait_menu
     xdotool mousemove 512 150 click 1
     wait_message_box 1024 768
-    grep -q . "$E2E_TMP/err" && fail "the program wrote errors"
+    grep -q . "$E2E_TMP/err" && fail "the program wrote errors before the message was closed"
     xdotool key Return
     wait_exit
-    [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after the message"
+    expect_failed_start
     ;;
 
 help)
@@ -438,7 +458,7 @@ held-enter)
     wait_message_box 1024 768
     xdotool key Return
     wait_exit
-    [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after the message"
+    expect_failed_start
     ;;
 
 full-game)
@@ -482,8 +502,7 @@ closing-*)
         ;;
     esac
     wait_exit
-    [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after the close request"
-    [ -s "$E2E_TMP/err" ] && fail "the program wrote errors after the close request"
+    expect_end "$state" "the close request"
     echo "close request: what the box's own button does"
     for signal in TERM INT; do
         open_modal "$state"
@@ -491,8 +510,7 @@ closing-*)
         kill -"$signal" "$APP_PID"
         wait_exit 5
         echo "SIG$signal: ended with status $APP_STATUS after $(elapsed_ms "$sent") ms"
-        [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after SIG$signal"
-        [ -s "$E2E_TMP/err" ] && fail "the program wrote errors after SIG$signal"
+        expect_end "$state" "SIG$signal"
     done
     open_modal "$state"
     sent=$EPOCHREALTIME

@@ -291,6 +291,10 @@ TEST_F(GameTest, AMissingPictureEndsTheProgramAtTheStart)
         EXPECT_EQ(session->Messages(), std::vector<std::string>{texts::PicturesFailed});
         EXPECT_TRUE(Application->Terminated());
         EXPECT_FALSE(session->Shown(*Form1));
+        // The program's start ends with this status and this line.
+        EXPECT_EQ(Application->ExitCode, 1);
+        EXPECT_EQ(Application->ExitReason, std::string("The game cannot read the picture \"") +
+                                               files[missing] + "\": the file does not exist.");
         // Closing released every picture it had.
         const TGameState& game = Form1->Game;
         EXPECT_TRUE(!game.PicGood && !game.PicBad && !game.PicBoom && !game.PicBackground && !game.PicPanel &&

@@ -93,14 +93,16 @@ metadata)
     [ -f "$page" ] || fail "no manual page in section 6"
     MANWIDTH=80 man --warnings -l "$page" >"$E2E_TMP/page.txt" 2>"$E2E_TMP/page.err"
     [ ! -s "$E2E_TMP/page.err" ] || { cat "$E2E_TMP/page.err" >&2; fail "the manual page has warnings"; }
-    for heading in CONTROLS FILES; do
+    for heading in SYNOPSIS OPTIONS CONTROLS FILES; do
         grep -q "^$heading" "$E2E_TMP/page.txt" || fail "the manual page has no $heading"
     done
 
-    # One release, named alike by the build, the metadata and the changelog.
+    # One release, named alike by the build, the metadata, the Debian changelog
+    # and the manual page.
     grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metadata's release is not $version"
-    zcat "$share/doc/vsi/changelog.gz" | head -n 1 | grep -qF "vsi ($version)" ||
+    head -n 1 "$(dirname "$0")/../../debian/changelog" | grep -qF "vsi ($version)" ||
         fail "the changelog's latest entry is not $version"
+    zcat "$page" | grep -q "^\.TH VSI 6 .*\"Vši $version\"" || fail "the manual page is not of version $version"
     ;;
 
 *)

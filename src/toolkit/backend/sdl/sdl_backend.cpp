@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "process.h"
 #include "sdl_ptrs.h"
 #include "wayland_buffers.h"
 #include "window_system.h"
@@ -147,6 +148,10 @@ class SdlBackend : public Backend {
 public:
     SdlBackend()
     {
+        // Before any connection is opened, so that none takes a standard descriptor.
+        process::OpenStandardDescriptors();
+        process::IgnoreBrokenPipes();
+        process::KeepToRunningSessionBus();
         // Losing the focus to another window must not minimise the game.
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         // The first press on a window that has not got the focus is a press too.

@@ -71,6 +71,6 @@ public:
 
 // Prepares SDL's start on this platform (hints, the window system's own
 // connections); throws EToolkitError when there is no display to show on.
-std::unique_ptr<Desktop> OpenDesktop();
+std::unique_ptr<Desktop> MakeDesktop();
 
 }  // namespace desktop

@@ -201,7 +201,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Desktop> OpenDesktop()
+std::unique_ptr<Desktop> MakeDesktop()
 {
     return std::make_unique<LinuxDesktop>();
 }

@@ -1,7 +1,6 @@
 // The real back end: SDL2 windows, input and pointers on the desktop.
 // What differs between desktops lies behind desktop.h.
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -132,7 +131,7 @@ public:
         // Closing a window closes that window only: a message box shown before
         // the main window is the only window, and SDL would end the program with it.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-        desktop_ = desktop::OpenDesktop();
+        desktop_ = desktop::MakeDesktop();
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             throw EToolkitError(std::string("The game cannot open its window: no video driver starts (") +
                                 SDL_GetError() + ").");

@@ -76,7 +76,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Desktop> OpenDesktop()
+std::unique_ptr<Desktop> MakeDesktop()
 {
     return std::make_unique<WindowsDesktop>();
 }

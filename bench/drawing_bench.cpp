@@ -222,9 +222,15 @@ void GameTick(benchmark::State& state)
 // Windows kept in memory, as SDL keeps a window's surface: composing a frame
 // writes the pixels the window shows, and presenting them costs the program
 // nothing more (the X server's copy to the screen is the server's own time).
+// With `band`, windows are composed a few rows at a time in a band of half a
+// mebibyte, as the X11 back end shows them.
 class MemoryWindows : public Backend {
 public:
-    MemoryWindows(int width, int height) : width_(width), height_(height) {}
+    MemoryWindows(int width, int height, bool band = false)
+        : width_(width), height_(height), bandRows_(band ? std::max(1, 512 * 1024 / 4 / width) : 0)
+    {
+        if (band) band_.SetSize(width, bandRows_);
+    }
     int ScreenWidth() const override { return width_; }
     int ScreenHeight() const override { return height_; }
     int CreateWindow(int, int, int width, int height, bool) override
@@ -237,8 +243,23 @@ public:
     void ShowWindow(int, bool) override {}
     void RaiseWindow(int) override {}
     void SetWindowIcon(int, const TBitmap&) override {}
-    Pixels WindowPixels(int window) override { return {windows_.at(std::size_t(window)).get(), true}; }
+    Pixels WindowPixels(int window) override
+    {
+        TBitmap* pixels = windows_.at(std::size_t(window)).get();
+        if (bandRows_ == 0) return {pixels, true};
+        Pixels band;
+        band.kept = true;
+        band.width = pixels->Width();
+        band.height = pixels->Height();
+        band.bandRows = bandRows_;
+        return band;
+    }
     void Present(int, const std::vector<TRect>&) override {}
+    TBitmap* BandPixels(int, const TRect& rows) override
+    {
+        view_.UsePixels(band_.ScanLine(0), rows.Right - rows.Left, rows.Bottom - rows.Top, band_.Stride());
+        return &view_;
+    }
     void SetCursor(TCursor, const TCursorImage*) override {}
     std::uint64_t Now() const override { return 0; }
     bool WaitEvent(BackendEvent&, int) override { return false; }
@@ -246,6 +267,9 @@ public:
 private:
     int width_;
     int height_;
+    int bandRows_;
+    TBitmap band_;
+    TBitmap view_;
     std::vector<std::unique_ptr<TBitmap>> windows_;
 };
 
@@ -253,13 +277,13 @@ private:
 // button starts it, with the lice and flashes of a long game on the field.
 class StartedGame {
 public:
-    StartedGame(int width, int height)
+    StartedGame(int width, int height, bool band = false)
     {
         Application = &application_;
         Screen = &screen_;
         // The game reads its pictures from the working directory.
         std::filesystem::current_path(LICE_DATA_DIR);
-        application_.Initialize(std::make_unique<MemoryWindows>(width, height));
+        application_.Initialize(std::make_unique<MemoryWindows>(width, height, band));
         application_.CreateForm(Form1);
         Form1->Show();
         Form1->BitBtn1->Click();
@@ -292,7 +316,7 @@ private:
 // window composes the field, the strip and the labels into its pixels.
 void WholeFrame(benchmark::State& state)
 {
-    StartedGame started(int(state.range(0)), int(state.range(1)));
+    StartedGame started(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
     for (auto _ : state) {
         DrawTick(Form1->Game);
         Form1->Compose();
@@ -305,7 +329,7 @@ void WholeFrame(benchmark::State& state)
 // tick drew on are composed, which WholeFrame counts.
 void Composition(benchmark::State& state)
 {
-    StartedGame started(int(state.range(0)), int(state.range(1)));
+    StartedGame started(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
     TBitmap* field = Form1->Image1->Picture();
     for (auto _ : state) {
         field->SetPixel(0, 0, field->Pixel(0, 0));
@@ -319,13 +343,21 @@ void FrameSizes(benchmark::internal::Benchmark* b)
     b->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 }
 
+// The same sizes composed into the window's own frame (0) and through a band (1);
+// the band's runs are named with a third number.
+void WindowSizes(benchmark::internal::Benchmark* b)
+{
+    for (const int band : {0, 1}) b->Args({1920, 1080, band})->Args({3840, 2160, band});
+    b->Unit(benchmark::kMicrosecond);
+}
+
 BENCHMARK(FrameMemcpy)->Apply(FrameSizes);
 BENCHMARK(BackgroundStretch)->Apply(FrameSizes);
 BENCHMARK(SpritesStretchBlit)->Apply(FrameSizes);
 BENCHMARK(SpritesSdlBlitScaled)->Apply(FrameSizes);
 BENCHMARK(GameTick)->Apply(FrameSizes);
-BENCHMARK(Composition)->Apply(FrameSizes);
-BENCHMARK(WholeFrame)->Apply(FrameSizes);
+BENCHMARK(Composition)->Apply(WindowSizes);
+BENCHMARK(WholeFrame)->Apply(WindowSizes);
 
 // Keeps the console output and remembers each time, for the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -339,7 +371,14 @@ public:
             if (run.error_occurred) continue;
             if (run.run_type == Run::RT_Iteration ||
                 (run.aggregate_name == "median" && runs.front().run_type == Run::RT_Aggregate)) {
-                times_[run.run_name.args][run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+                // "1920/1080/1" is the band's run at 1920 x 1080, "1920/1080/0" the frame's.
+                std::string size = run.run_name.args;
+                std::string name = run.run_name.function_name;
+                if (std::count(size.begin(), size.end(), '/') == 2) {
+                    if (size.back() == '1') name += "Band";
+                    size.erase(size.rfind('/'));
+                }
+                times_[size][name].push_back(run.GetAdjustedRealTime());
             }
         }
     }
@@ -366,6 +405,8 @@ public:
             const double tick = Time(size, "GameTick");
             const double composition = Time(size, "Composition");
             const double frame = Time(size, "WholeFrame");
+            const double bandComposition = Time(size, "CompositionBand");
+            const double bandFrame = Time(size, "WholeFrameBand");
             if (copy <= 0) continue;
             std::printf("%-10s memcpy %9.1f | background stretch %9.1f = %5.2f x memcpy (target <= 1.20)\n",
                         size.c_str(), copy, background, background / copy);
@@ -379,6 +420,10 @@ public:
                         composition, composition / copy);
             std::printf("%-10s whole frame (tick + composition) %9.1f = %5.2f x memcpy (target <= 2.00)\n",
                         size.c_str(), frame, frame / copy);
+            std::printf(
+                "%-10s through the band: composition %9.1f = %5.2f x memcpy; whole frame %9.1f = %5.2f x "
+                "memcpy (target <= 2.00)\n",
+                size.c_str(), bandComposition, bandComposition / copy, bandFrame, bandFrame / copy);
         }
     }
 

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# What the real game costs as a player runs it at 1920 x 1080: the time from start
-# to the first menu frame, the CPU of 10 s in the menu and of 10 s of play, and
+# What the real game costs as a player runs it: the time from start to the first
+# menu frame, the CPU of 10 s in the menu and of 10 s of play at 1920 x 1080, and
 # the resident memory in play. In Xvfb, or with --wayland natively on Wayland in
 # a headless sway that draws in software (pixman), as a compositor without a
 # graphics card does.
 #
 #   bench/game_cost.sh [--wayland] [BUILD_DIR]      (default: build, configured in Release)
+#
+# In Xvfb the first frame is timed against bench/empty_window, the least SDL2
+# program that shows one full-screen frame, started alternately with the game
+# (STARTS times each, 7 unless told) and with D-Bus switched off; the game runs
+# with the environment it is given, so `dbus-run-session bench/game_cost.sh`
+# times it with a session bus. The memory in play is also measured at 3840 x 2160.
 #
 # CPU comes from /proc/PID/stat (user + system, in clock ticks) and, finer, from
 # the scheduler's nanoseconds of every thread; the display server's own CPU is
@@ -30,9 +36,10 @@ if [ -n "$wayland" ]; then
     missing=$(sway_missing_tool)
     [ -z "$missing" ] || { echo "$missing is not installed (./test installs it)" >&2 && exit 1; }
 else
-    cmake --build "$build" --target projekt first_frame >/dev/null
+    cmake --build "$build" --target projekt first_frame empty_window >/dev/null
 fi
 probe=$build/bench/first_frame
+empty=$build/bench/empty_window
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/game-cost.XXXXXX")
 pids=()
@@ -48,6 +55,21 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# An Xvfb of the size given, on a display of its own choosing, in $server and $DISPLAY.
+start_xvfb() {
+    rm -f "$tmp/display"
+    Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+    server=$!
+    server_name=Xvfb
+    pids+=("$server")
+    for _ in $(seq 100); do
+        [ -s "$tmp/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$tmp/display" ] || { cat "$tmp/xvfb.log" >&2; exit 1; }
+    export DISPLAY=":$(tr -d '[:space:]' <"$tmp/display")"
+}
+
 if [ -n "$wayland" ]; then
     SWAY_TMP=$tmp
     sway_start "$width" "$height"
@@ -62,16 +84,7 @@ if [ -n "$wayland" ]; then
     pointer() { pointer_to "$@"; }
     click() { click_at "$@"; }
 else
-    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-    server=$!
-    server_name=Xvfb
-    pids+=("$server")
-    for _ in $(seq 100); do
-        [ -s "$tmp/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$tmp/display" ] || { cat "$tmp/xvfb.log" >&2; exit 1; }
-    export DISPLAY=":$(tr -d '[:space:]' <"$tmp/display")"
+    start_xvfb "$width" "$height"
     pixel() {
         import -window root -crop "1x1+$1+$2" +repage -depth 8 rgb:- | od -An -tu1 | xargs
     }
@@ -90,9 +103,10 @@ ticks() { awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
 nanoseconds() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f\n", sum }'; }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
-# Starts the game; leaves its pid in $pid and the time to its first menu frame
-# in $first_ms. The probe watches the X server; on Wayland the screenshots that
-# look for the frame take a few milliseconds each, which the time includes.
+# Starts the game, or on X11 the program given; leaves its pid in $pid and the
+# time to its first frame in $first_ms. The probe watches the X server; on Wayland
+# the screenshots that look for the frame take a few milliseconds each, which the
+# time includes.
 launch() {
     if [ -n "$wayland" ]; then
         local from=$EPOCHREALTIME
@@ -109,13 +123,21 @@ launch() {
         first_ms=$(awk -v from="$from" -v now="$EPOCHREALTIME" 'BEGIN { printf "%d", (now - from) * 1000 }')
         return
     fi
-    (cd "$root/data" && exec "$probe" "$plate_x" "$plate_y" 999999 "$game") >"$tmp/probe" 2>"$tmp/probe.err" || {
+    [ $# -gt 0 ] || set -- "$game"
+    (cd "$root/data" && exec "$probe" "$plate_x" "$plate_y" 999999 "$@") >"$tmp/probe" 2>"$tmp/probe.err" || {
         cat "$tmp/probe.err" >&2
         exit 1
     }
     pid=$(awk '/^pid / { print $2 }' "$tmp/probe")
     pids+=("$pid")
     first_ms=$(awk '/^first frame/ { print $4 }' "$tmp/probe")
+}
+
+end_launched() {
+    kill "$pid" 2>/dev/null || true
+    # On Wayland the game is our child, which lingers until waited for.
+    wait "$pid" 2>/dev/null || true
+    while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
 }
 
 # The CPU the game (ticks and nanoseconds) and the display server (ticks) use
@@ -126,19 +148,36 @@ cpu_over_seconds() {
     echo "$(($(ticks "$pid") - t)) $(($(nanoseconds "$pid") - n)) $(($(ticks "$server") - x))"
 }
 
-# Time to the first menu frame, over several starts (the first warms the caches).
+median_of() { printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+fastest_of() { printf '%s\n' "$@" | sort -n | head -1; }
+
+# Clicks the start button of the launched game and waits for the strip.
+start_a_game() {
+    click "$plate_x" 150
+    for _ in $(seq 100); do
+        [ "$(pixel "$strip_x" "$strip_y")" != "0 0 0" ] && break
+        sleep 0.1
+    done
+    [ "$(pixel "$strip_x" "$strip_y")" != "0 0 0" ] || { echo "the game did not start" >&2; exit 1; }
+    pointer "$plate_x" $((strip_y / 2))
+}
+
+# Time to the first menu frame, over several starts (the first warms the caches);
+# on X11 each start of the game follows one of the empty window.
 times=()
+empty_times=()
 for i in $(seq "$starts"); do
+    if [ -z "$wayland" ]; then
+        launch env DBUS_SESSION_BUS_ADDRESS=disabled: "$empty" 999999
+        empty_times+=("$first_ms")
+        end_launched
+    fi
     launch
     times+=("$first_ms")
-    kill "$pid" 2>/dev/null || true
-    # On Wayland the game is our child, which lingers until waited for.
-    wait "$pid" 2>/dev/null || true
-    while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+    end_launched
 done
-sorted=$(printf '%s\n' "${times[@]}" | sort -n)
-median=$(echo "$sorted" | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
-fastest=$(echo "$sorted" | head -1)
+median=$(median_of "${times[@]}")
+fastest=$(fastest_of "${times[@]}")
 
 # One game, measured at rest in the menu and then in play.
 launch
@@ -147,38 +186,64 @@ pointer 50 50
 sleep 1
 read -r menu_ticks menu_ns server_menu <<<"$(cpu_over_seconds)"
 
-click "$plate_x" 150
-for _ in $(seq 100); do
-    [ "$(pixel "$strip_x" "$strip_y")" != "0 0 0" ] && break
-    sleep 0.1
-done
-[ "$(pixel "$strip_x" "$strip_y")" != "0 0 0" ] || { echo "the game did not start" >&2; exit 1; }
-pointer "$plate_x" $((height / 2))
+start_a_game
 sleep 1
 read -r play_ticks play_ns server_play <<<"$(cpu_over_seconds)"
 rss=$(rss_kb "$pid")
 kill -0 "$pid" || { echo "the game ended during play" >&2; exit 1; }
+end_launched
+
+# The memory in play on a 4K screen.
+if [ -z "$wayland" ]; then
+    kill "$server" && wait "$server" 2>/dev/null || true
+    width=3840
+    height=2160
+    plate_x=$((width / 2))
+    strip_y=$((height - 48))
+    start_xvfb "$width" "$height"
+    launch
+    pointer 50 50
+    start_a_game
+    sleep 2
+    rss_4k=$(rss_kb "$pid")
+    kill -0 "$pid" || { echo "the game ended during play" >&2; exit 1; }
+    end_launched
+    width=1920
+    height=1080
+fi
 
 hz=$(getconf CLK_TCK)
 percent() { awk -v ns="$1" -v s="$seconds" 'BEGIN { printf "%.2f", ns / (s * 1e7) }'; }
+megabytes() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 if [ -n "$wayland" ]; then
     echo "The game natively on Wayland, in a headless sway drawing with pixman, at ${width} x ${height}" \
         "($(nproc) cores; clock ticks of 1/$hz s)"
     play_target=5
-    # SDL loads GL for every Wayland window, used or not: its libraries alone
-    # take some 70 MB.
-    memory_target="none set on Wayland"
 else
-    echo "The game in Xvfb at ${width} x ${height} ($(nproc) cores; clock ticks of 1/$hz s)"
-    play_target=0.8
-    memory_target="< 64 MB"
+    echo "The game in Xvfb at ${width} x ${height} ($(nproc) cores; clock ticks of 1/$hz s)," \
+        "session bus: ${DBUS_SESSION_BUS_ADDRESS:-none}"
+    play_target=0.5
 fi
 printf 'first menu frame:   median %s ms, fastest %s ms of %d starts   (target <= 300 ms)\n' \
     "$median" "$fastest" "$starts"
+if [ -z "$wayland" ]; then
+    empty_median=$(median_of "${empty_times[@]}")
+    printf 'empty window:       median %s ms, fastest %s ms of %d starts (no D-Bus)\n' \
+        "$empty_median" "$(fastest_of "${empty_times[@]}")" "$starts"
+    printf 'game / empty:       %s   (target <= 1.0)\n' \
+        "$(awk -v g="$median" -v e="$empty_median" 'BEGIN { printf "%.2f", g / e }')"
+fi
 printf 'menu, %d s at rest: %d ticks, %.1f ms CPU = %s %% of a core; %s %d ticks   (target 0 ticks)\n' \
     "$seconds" "$menu_ticks" "$(awk -v n="$menu_ns" 'BEGIN { print n / 1e6 }')" "$(percent "$menu_ns")" \
     "$server_name" "$server_menu"
 printf 'play, %d s:         %d ticks, %.1f ms CPU = %s %% of a core; %s %d ticks   (target <= %s %%)\n' \
     "$seconds" "$play_ticks" "$(awk -v n="$play_ns" 'BEGIN { print n / 1e6 }')" "$(percent "$play_ns")" \
     "$server_name" "$server_play" "$play_target"
-printf 'resident in play:   %.1f MB   (target %s)\n' "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" "$memory_target"
+if [ -n "$wayland" ]; then
+    # SDL loads GL for every Wayland window, used or not: its libraries alone
+    # take some 70 MB.
+    printf 'resident in play:   %s MB   (no target on Wayland)\n' "$(megabytes "$rss")"
+else
+    printf 'resident in play:   %s MB at 1920 x 1080 (target <= 48 MB), %s MB at 3840 x 2160 (target <= 100 MB)\n' \
+        "$(megabytes "$rss")" "$(megabytes "$rss_4k")"
+fi

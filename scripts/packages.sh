@@ -2,7 +2,7 @@
 # Sourced by ./play and ./test.
 
 GAME_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libjpeg-dev
-               libxrandr-dev libwayland-dev fonts-liberation2 fonts-dejavu-core fonts-lato)
+               libxrandr-dev libxext-dev libwayland-dev fonts-liberation2 fonts-dejavu-core fonts-lato)
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils
                clang libclang-rt-14-dev clang-format-14 dpkg-dev lintian desktop-file-utils appstream man-db
                xfwm4 xfce4-panel icewm xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils

@@ -57,6 +57,7 @@ TForm2::TForm2()
     StaticText3 = credit(336, 408, 238, texts::Credit3);
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnShow = [this](TObject* s) { FormShow(s); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
 }
 
@@ -71,6 +72,15 @@ void TForm2::FormCreate(TObject*)
     } catch (const ELoadError&) {
         ShowMessage(texts::HelpPicturesFailed);
     }
+}
+
+// The rules are drawn at the first showing, with the pictures read at start-up:
+// a player who never opens the help screen pays for neither its picture
+// (1.4 MiB) nor its fonts at the start.
+void TForm2::FormShow(TObject*)
+{
+    if (rulesDrawn_) return;
+    rulesDrawn_ = true;
     DrawRules();
 }
 

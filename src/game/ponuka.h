@@ -1,4 +1,5 @@
-// The help screen: the goal of the game and its controls, drawn once at start-up.
+// The help screen: the goal of the game and its controls, drawn once, at its
+// first showing, with the pictures read at start-up.
 #pragma once
 
 #include <memory>
@@ -18,6 +19,7 @@ public:
     TStaticText* StaticText3;
 
     void FormCreate(TObject* Sender);
+    void FormShow(TObject* Sender);
     void BitBtn1Click(TObject* Sender);
     void FormDestroy(TObject* Sender);
 
@@ -28,6 +30,7 @@ public:
 
 private:
     void DrawRules();
+    bool rulesDrawn_ = false;
 };
 
 extern TForm2* Form2;

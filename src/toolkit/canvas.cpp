@@ -325,19 +325,22 @@ namespace {
 TRect DrawGraphic(TBitmap* dest, const Edges& e, TGraphic* graphic, const TRect& within)
 {
     if (!dest || !graphic || graphic->Empty()) return {};
-    const TBitmap* pixels = graphic->Pixels();
-    if (!pixels) return {};
     TBitmap* cache = graphic->Transparent ? nullptr : graphic->StretchCache();
     const std::int64_t width = e.right - e.left;
     const std::int64_t height = e.bottom - e.top;
     // Kept only for sizes that fit the destination: a copy is never larger than what it covers.
     if (cache && width > 0 && height > 0 && width <= dest->Width() && height <= dest->Height()) {
         if (cache->Width() != width || cache->Height() != height) {
+            const TBitmap* pixels = graphic->Pixels();
+            if (!pixels) return {};
             cache->SetSize(int(width), int(height));
             Blit(*cache, {0, 0, width, height}, *pixels, nullptr, WholeOf(*cache));
+            graphic->StretchCacheFilled();
         }
         return Blit(*dest, e, *cache, nullptr, within);
     }
+    const TBitmap* pixels = graphic->Pixels();
+    if (!pixels) return {};
     if (graphic->Transparent) {
         const TColor key = graphic->TransparentColor();
         return Blit(*dest, e, *pixels, &key, within);

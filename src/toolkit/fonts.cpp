@@ -40,7 +40,9 @@ public:
         }
         const FontFile file = FindFontFile(font.Name, font.Bold);
         // At 72 dots per inch a point is a pixel, so the em square is `height` pixels.
-        TTF_Font* opened = TTF_OpenFontIndexDPI(file.path.c_str(), height, file.index, 72, 72);
+        const FileBytes& bytes = Read(file.path);
+        SDL_RWops* source = bytes.data ? SDL_RWFromConstMem(bytes.data.get(), int(bytes.size)) : nullptr;
+        TTF_Font* opened = source ? TTF_OpenFontIndexDPIRW(source, 1, height, file.index, 72, 72) : nullptr;
         if (!opened) throw EToolkitError("The font " + file.path + " cannot be opened: " + TTF_GetError());
         if (file.syntheticBold) TTF_SetFontStyle(opened, TTF_STYLE_BOLD);
         return fonts_.emplace(key, std::unique_ptr<TTF_Font, CloseFont>(opened)).first->second.get();
@@ -49,7 +51,22 @@ public:
     std::size_t Count() const { return fonts_.size(); }
 
 private:
+    struct FileBytes {
+        std::unique_ptr<void, decltype(&SDL_free)> data{nullptr, SDL_free};
+        std::size_t size = 0;
+    };
+    // A font file read whole, once for all its sizes: FreeType would otherwise
+    // read it in small pieces for every size opened. Null data when unreadable.
+    const FileBytes& Read(const std::string& path)
+    {
+        FileBytes& bytes = files_[path];
+        if (!bytes.data) bytes.data.reset(SDL_LoadFile(path.c_str(), &bytes.size));
+        return bytes;
+    }
+
     bool ttfStarted_ = false;
+    // Before the fonts, which read these bytes until they are closed.
+    std::map<std::string, FileBytes> files_;
     std::map<std::tuple<std::string, int, bool>, std::unique_ptr<TTF_Font, CloseFont>> fonts_;
 };
 

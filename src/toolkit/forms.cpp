@@ -110,6 +110,7 @@ void TForm::Show()
     DropHiddenFocus();
     if (!wasVisible && !ActiveControl) SelectNext(true);
     if (!wasVisible) keysPressed_.clear();
+    if (!wasVisible && OnShow) OnShow(this);
     // Mapped first, so that the first frame presented is one the screen shows.
     backend.ShowWindow(WindowId, true);
     backend.RaiseWindow(WindowId);
@@ -202,9 +203,11 @@ void TForm::Compose()
     if (WindowId < 0 || !application_->backend_) return;
     Backend& backend = *application_->backend_;
     const Backend::Pixels pixels = backend.WindowPixels(WindowId);
-    if (!pixels.bitmap || pixels.bitmap->Empty()) return;
-    TBitmap& window = *pixels.bitmap;
-    const TRect whole = Rect(0, 0, window.Width(), window.Height());
+    const bool band = !pixels.bitmap && pixels.bandRows > 0;
+    const TRect whole = band            ? Rect(0, 0, pixels.width, pixels.height)
+                        : pixels.bitmap ? Rect(0, 0, pixels.bitmap->Width(), pixels.bitmap->Height())
+                                        : TRect{};
+    if (IsEmpty(whole)) return;
 
     // A control counts where it was and where it is now when it moved, came
     // up, went away or paints differently. Every shown control is asked, even
@@ -228,17 +231,38 @@ void TForm::Compose()
         }
         control->composed_ = now;
     }
-    if (composeAll_ || !pixels.kept || Color != composedColor_) changed = {whole};
+    // Through a band nothing of ours holds the frame: what the screen lost is
+    // composed again.
+    if (composeAll_ || !pixels.kept || Color != composedColor_ || (band && presentAll_)) changed = {whole};
     composeAll_ = false;
     composedColor_ = Color;
 
-    for (const TRect& area : changed) ComposeArea(window, area);
+    if (band) {
+        presentAll_ = false;
+        for (const TRect& area : changed)
+            for (int top = area.Top; top < area.Bottom; top += pixels.bandRows) {
+                const TRect rows =
+                    Rect(area.Left, top, area.Right, std::min(area.Bottom, top + pixels.bandRows));
+                TBitmap* part = backend.BandPixels(WindowId, rows);
+                if (!part) return;
+                ComposeArea(*part, rows);
+                backend.PresentBand(WindowId, rows);
+            }
+        return;
+    }
+    TBitmap& window = *pixels.bitmap;
+    for (const TRect& area : changed) {
+        TBitmap part;
+        part.UsePixels(window.ScanLine(area.Top) + area.Left, area.Right - area.Left, area.Bottom - area.Top,
+                       window.Stride());
+        ComposeArea(part, area);
+    }
     if (presentAll_) changed = {whole};
     presentAll_ = false;
     if (!changed.empty()) backend.Present(WindowId, changed);
 }
 
-void TForm::ComposeArea(TBitmap& window, const TRect& area)
+void TForm::ComposeArea(TBitmap& part, const TRect& area)
 {
     // Buttons are windows of their own in the original library: they lie above
     // every other control whatever the order of creation.
@@ -260,9 +284,6 @@ void TForm::ComposeArea(TBitmap& window, const TRect& area)
             break;
         }
 
-    TBitmap part;
-    part.UsePixels(window.ScanLine(area.Top) + area.Left, area.Right - area.Left, area.Bottom - area.Top,
-                   window.Stride());
     if (!hidden) Fill(part, Rect(0, 0, part.Width(), part.Height()), Color);
     for (std::size_t i = first; i < stack.size(); ++i)
         stack[i]->Paint(part, stack[i]->Left - area.Left, stack[i]->Top - area.Top);

@@ -50,6 +50,8 @@ public:
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
     TCloseEvent OnClose;
+    // The form comes up (it was hidden), before its first frame is composed.
+    TNotifyEvent OnShow;
     // The form's size changed: the main form's when the screen took a new size.
     TNotifyEvent OnResize;
     // A key pressed while the form itself, and none of its buttons, holds the focus.
@@ -104,7 +106,8 @@ private:
     // form its new size.
     void FollowScreen();
     void DropHiddenFocus();
-    void ComposeArea(TBitmap& window, const TRect& area);
+    // Composes `area` of the window in `part`, which holds that area's pixels.
+    void ComposeArea(TBitmap& part, const TRect& area);
     TApplication* const application_;
     std::vector<std::unique_ptr<TComponent>> components_;
     bool composeAll_ = true;

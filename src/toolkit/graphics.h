@@ -98,6 +98,10 @@ public:
     // canvas keeps the whole picture stretched to the size it was last drawn at,
     // since the background is drawn at the same size every tick. Null for others.
     virtual TBitmap* StretchCache() { return nullptr; }
+    // Told once the stretch cache holds the whole picture: a picture that can
+    // make its pixels again lets them go, since drawings at that size read the
+    // cache only.
+    virtual void StretchCacheFilled() {}
 
     bool Transparent = false;
     TTransparentMode TransparentMode = TTransparentMode::Auto;
@@ -203,7 +207,9 @@ private:
 void Fill(TBitmap& bitmap, const TRect& rect, TColor color);
 
 // A JPEG picture: the header is read and checked at load; the image is decoded
-// in full at the first drawing only and kept.
+// in full at the first drawing only, and kept until it is held stretched (a
+// 2560 x 1440 picture takes 14 MiB, more than the field it is stretched to).
+// The file's bytes stay, to decode it again for a drawing at another size.
 class TJPEGImage : public TGraphic {
 public:
     TJPEGImage();
@@ -219,10 +225,13 @@ public:
     // The same from bytes in memory, which are copied; the name only labels the error.
     void LoadFromMemory(const void* data, std::size_t size, const std::string& name);
 
-    // Whether the image has been decoded yet (tests look at it).
-    bool Decoded() const { return decoded_ != nullptr; }
+    // Whether the image has been decoded yet, and whether its decoded pixels are
+    // still held (tests look at them).
+    bool Decoded() const { return decodedOnce_; }
+    bool HoldsDecoded() const { return decoded_ != nullptr; }
 
     TBitmap* StretchCache() override { return &stretched_; }
+    void StretchCacheFilled() override { decoded_.reset(); }
 
 private:
     void Load(std::vector<unsigned char> bytes, const std::string& name);
@@ -232,5 +241,6 @@ private:
     std::string fileName_;
     std::vector<unsigned char> data_;
     std::unique_ptr<TBitmap> decoded_;
+    bool decodedOnce_ = false;
     TBitmap stretched_;
 };

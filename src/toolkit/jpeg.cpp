@@ -197,6 +197,8 @@ void TJPEGImage::Load(std::vector<unsigned char> bytes, const std::string& name)
     fileName_ = name;
     data_ = std::move(bytes);
     decoded_.reset();
+    decodedOnce_ = false;
+    stretched_ = TBitmap();
 }
 
 const TBitmap* TJPEGImage::Pixels()
@@ -206,8 +208,7 @@ const TBitmap* TJPEGImage::Pixels()
         auto bitmap = std::make_unique<TBitmap>(width_, height_);
         DecodeJpeg(data_.data(), data_.size(), *bitmap);
         decoded_ = std::move(bitmap);
-        // Later drawings only scale the decoded picture.
-        data_ = {};
+        decodedOnce_ = true;
     }
     return decoded_.get();
 }

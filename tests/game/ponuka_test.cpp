@@ -1,5 +1,6 @@
-// The help screen: the rules drawn once at start-up, the mouse pictures beside
-// them, and the screen opened over the menu as often as the player likes.
+// The help screen: the rules drawn once, at the first showing, with the mouse
+// pictures read at start-up beside them, and the screen opened over the menu as
+// often as the player likes.
 #include <functional>
 #include <string>
 
@@ -42,7 +43,12 @@ bool AllOf(const TBitmap& picture, int left, int top, int width, int height, TCo
 
 class HelpTest : public GameTest {
 protected:
-    const TBitmap& Rules() { return *Form2->Image1->Picture(); }
+    // The rules as the help screen shows them: opened once to draw them.
+    const TBitmap& Rules()
+    {
+        if (!Form2->Image1->Picture()) OpenHelp([&] { session->Key(VK_RETURN); });
+        return *Form2->Image1->Picture();
+    }
 
     // Opens the help screen from the menu, looks at it, and closes it the given way.
     TBitmap OpenHelp(const std::function<void()>& close)
@@ -71,7 +77,6 @@ TEST_F(HelpTest, RulesAndPicturesStandAtTheirPoints)
     WriteBmp(File("pravy.bmp"), Solid(60, 50, Green));
     Open();
     EXPECT_TRUE(session->Messages().empty());
-    ASSERT_NE(Form2->Image1->Picture(), nullptr);
     const TBitmap& rules = Rules();
     EXPECT_EQ(rules.Width(), 792);
     EXPECT_EQ(rules.Height(), 466);
@@ -91,6 +96,25 @@ TEST_F(HelpTest, RulesAndPicturesStandAtTheirPoints)
     for (int y = 240; y < 252; ++y)
         for (int x = 110; x < 160; ++x) ASSERT_NE(rules.Pixel(x, y), Red) << x << "," << y;
     for (const TextAt& t : RuleTexts) EXPECT_TRUE(HasInk(rules, t.x, t.y, 40, 22)) << t.x << "," << t.y;
+}
+
+// Nothing of the rules is drawn until the player opens the help screen, and
+// then with the pictures read at start-up, whatever the files hold by then.
+TEST_F(HelpTest, RulesAreDrawnAtTheFirstShowingWithThePicturesReadAtStart)
+{
+    WriteBmp(File("lavy.bmp"), Solid(150, 40, Red));
+    WriteBmp(File("pravy.bmp"), Solid(60, 50, Green));
+    Open();
+    EXPECT_EQ(Form2->Image1->Picture(), nullptr) << "no picture for the rules before the help screen shows";
+    WriteBmp(File("lavy.bmp"), Solid(150, 40, Green));
+    fs::remove(File("pravy.bmp"));
+
+    const TBitmap seen = OpenHelp([&] { session->Key(VK_RETURN); });
+    ASSERT_NE(Form2->Image1->Picture(), nullptr);
+    EXPECT_EQ(seen.Pixel(116 + 10, 151 + 240), Red);
+    EXPECT_EQ(seen.Pixel(116 + 650, 151 + 220), Green);
+    EXPECT_EQ(Rules().Pixel(10, 240), Red);
+    EXPECT_TRUE(session->Messages().empty());
 }
 
 TEST_F(HelpTest, MissingRightPictureSkipsBothAndSaysSoOnceBeforeTheMenu)

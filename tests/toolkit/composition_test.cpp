@@ -126,27 +126,32 @@ void Fill(TImage* image, TColor colour, const TRect& rect)
     image->Canvas()->FillRect(rect);
 }
 
+// The form above, filled and shown in the session.
+TComposedForm* StartComposedForm(headless::Session& session)
+{
+    TComposedForm* form = nullptr;
+    Application->CreateForm(form);
+    Fill(form->Under, Blue, Rect(0, 0, 50, 50));
+    Fill(form->Field, Green, Rect(0, 0, 320, 240));
+    // The strip: a key-coloured top row over a blue band.
+    Fill(form->Strip, clWhite, Rect(0, 0, 320, 40));
+    Fill(form->Strip, Blue, Rect(0, 10, 320, 40));
+    form->Strip->Picture()->SetPixel(0, 39, clWhite);
+    TFont font;
+    font.Height = 20;
+    font.Color = clRed;
+    form->Caption->SetFont(font);
+    form->Caption->SetCaption("10");
+    session.Start();
+    return form;
+}
+
 class Composition : public ::testing::Test {
 protected:
     headless::Session session{320, 240};
     TComposedForm* form = nullptr;
 
-    void SetUp() override
-    {
-        Application->CreateForm(form);
-        Fill(form->Under, Blue, Rect(0, 0, 50, 50));
-        Fill(form->Field, Green, Rect(0, 0, 320, 240));
-        // The strip: a key-coloured top row over a blue band.
-        Fill(form->Strip, clWhite, Rect(0, 0, 320, 40));
-        Fill(form->Strip, Blue, Rect(0, 10, 320, 40));
-        form->Strip->Picture()->SetPixel(0, 39, clWhite);
-        TFont font;
-        font.Height = 20;
-        font.Color = clRed;
-        form->Caption->SetFont(font);
-        form->Caption->SetCaption("10");
-        session.Start();
-    }
+    void SetUp() override { form = StartComposedForm(session); }
 
     const headless::HeadlessBackend::Window& Window()
     {
@@ -308,6 +313,80 @@ TEST_F(Composition, ARepaintPresentsTheWholeWindowFromItsPixels)
     EXPECT_EQ(Window().Presented, std::vector<TRect>{Rect(0, 0, 320, 240)});
     EXPECT_EQ(form->Field->paints, paints) << "the pixels were kept: nothing composed again";
     EXPECT_EQ(session.PixelAt(20, 20), Green);
+}
+
+// --- composing through a band
+
+int Differing(const TBitmap& a, const TBitmap& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
+    int differing = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) differing += a.Pixel(x, y) != b.Pixel(x, y);
+    return differing;
+}
+
+// What the screen shows after each step of a run, with the window's own frame
+// (bandRows 0) or through a band of that many rows; and the rows each step put
+// on the screen.
+struct Shown {
+    std::vector<TBitmap> screens;
+    std::vector<std::vector<TRect>> presented;
+};
+
+Shown RunSteps(int bandRows)
+{
+    headless::Session session{320, 240};
+    session.Backend().BandRows = bandRows;
+    TComposedForm* form = StartComposedForm(session);
+    Shown shown;
+    const std::function<void()> steps[] = {
+        [] {},
+        [&] { form->Caption->SetCaption("1000"); },
+        [&] { form->Caption->Left = 150; },
+        [&] { form->Button->MouseDown(mbLeft, 0, 1, 1); },
+        [&] { form->Button->SetBounds(20, 150, 80, 40); },
+        [&] {
+            form->Caption->SetCaption("77");
+            Fill(form->Strip, Green, Rect(50, 30, 60, 40));
+            Fill(form->Field, Blue, Rect(30, 60, 40, 70));
+        },
+        [&] { Fill(form->Field, clRed, Rect(250, 195, 400, 215)); },
+        [&] { session.Backend().LoseScreen(form->WindowId); },
+        [&] { form->Field->Hide(); },
+        [&] { session.Backend().ChangeScreen(250, 200); },
+    };
+    for (const auto& step : steps) {
+        step();
+        session.Key('A');
+        shown.screens.push_back(session.ScreenShot());
+        shown.presented.push_back(session.Backend().FindWindow(form->WindowId)->Presented);
+    }
+    return shown;
+}
+
+// Composed a few rows at a time in a band that holds nothing of the last frame,
+// the screen shows at every step what the window's own frame shows: the rows
+// cut across labels, buttons and the strip's key colour, a lost screen is
+// composed again, and a new size too.
+TEST(BandComposition, ShowsAtEveryStepWhatTheWindowsOwnFrameShows)
+{
+    const Shown framed = RunSteps(0);
+    for (const int rows : {7, 1, 500}) {
+        const Shown banded = RunSteps(rows);
+        ASSERT_EQ(banded.screens.size(), framed.screens.size());
+        for (std::size_t i = 0; i < framed.screens.size(); ++i)
+            EXPECT_EQ(Differing(banded.screens[i], framed.screens[i]), 0) << rows << " rows, step " << i;
+        // A small change is put through the band in rows of that change only.
+        const std::vector<TRect>& caption = banded.presented[1];
+        ASSERT_FALSE(caption.empty());
+        int pixels = 0;
+        for (const TRect& r : caption) {
+            EXPECT_LE(r.Bottom - r.Top, rows);
+            pixels += (r.Right - r.Left) * (r.Bottom - r.Top);
+        }
+        EXPECT_LT(pixels, 320 * 240 / 10) << rows << " rows";
+    }
 }
 
 }  // namespace

@@ -890,6 +890,42 @@ const Damage Damages[] = {
 
 class DamagedJpeg : public TempDir, public testing::WithParamInterface<Damage> {};
 
+TEST_F(JpegFiles, DecodedPixelsGoOnceHeldStretchedAndComeBackForAnotherSize)
+{
+    const std::string path = Write("hair.jpg", MakeJpeg(64, 48));
+    TJPEGImage fresh;
+    fresh.LoadFromFile(path);
+    // What a stretch of the decoded picture gives at a size, drawn straight from it.
+    const auto stretched = [&](int width, int height) {
+        TBitmap expected(32, 24);
+        StretchBlit(expected, Rect(0, 0, width, height), *fresh.Pixels(), nullptr);
+        return PixelsOf(expected);
+    };
+    TJPEGImage hair;
+    hair.LoadFromFile(path);
+    TBitmap field(32, 24);
+
+    for (int round = 0; round < 2; ++round) {
+        field.Canvas()->StretchDraw(Rect(0, 0, 32, 24), &hair);
+        EXPECT_TRUE(hair.Decoded());
+        EXPECT_FALSE(hair.HoldsDecoded()) << "round " << round;
+        EXPECT_EQ(PixelsOf(field), stretched(32, 24)) << "round " << round;
+    }
+    // Another size decodes again and lets go again; the first size's pixels
+    // then come out as before.
+    field.SetSize(32, 24);
+    field.Canvas()->StretchDraw(Rect(0, 0, 16, 12), &hair);
+    EXPECT_FALSE(hair.HoldsDecoded());
+    EXPECT_EQ(PixelsOf(field), stretched(16, 12));
+    // A picture drawn larger than its target is never cached: its pixels stay.
+    field.Canvas()->StretchDraw(Rect(-8, 0, 40, 24), &hair);
+    EXPECT_TRUE(hair.HoldsDecoded());
+    // A new file in the same picture is drawn from anew, not from the old stretch.
+    hair.LoadFromFile(Write("grey.jpg", MakeJpeg(64, 48, JpegKind::Grey)));
+    field.Canvas()->StretchDraw(Rect(0, 0, 16, 12), &hair);
+    ExpectNear(field.Pixel(2, 2), MakeColor(0x80, 0x80, 0x80), 4);
+}
+
 TEST_P(DamagedJpeg, LoadsAndDrawsWhatWasRecoveredWithoutCrashing)
 {
     Bytes jpeg = MakeJpeg(64, 48, GetParam().kind);

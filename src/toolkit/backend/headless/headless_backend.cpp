@@ -88,6 +88,18 @@ Backend::Pixels HeadlessBackend::WindowPixels(int window)
     auto it = windows_.find(window);
     if (it == windows_.end()) return {};
     Window& w = it->second;
+    if (BandRows > 0) {
+        // The screen keeps what was shown until the window is made or resized.
+        const bool kept = w.Frame.Width() == w.Width && w.Frame.Height() == w.Height && !w.Frame.Empty();
+        if (!kept) w.Frame.SetSize(w.Width, w.Height);
+        w.NewComposition = true;
+        Pixels pixels;
+        pixels.kept = kept;
+        pixels.width = w.Width;
+        pixels.height = w.Height;
+        pixels.bandRows = BandRows;
+        return pixels;
+    }
     // A window made or resized gets new pixels, as a real one does.
     const bool kept = w.Pixels.Width() == w.Width && w.Pixels.Height() == w.Height && !w.Pixels.Empty();
     if (!kept) w.Pixels.SetSize(w.Width, w.Height);
@@ -112,6 +124,46 @@ void HeadlessBackend::Present(int window, const std::vector<TRect>& changed)
         }
     }
     w.Presented = changed;
+    ++w.Presents;
+}
+
+void HeadlessBackend::LoseScreen(int window)
+{
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    TBitmap& frame = it->second.Frame;
+    Fill(frame, Rect(0, 0, frame.Width(), frame.Height()), MakeColor(0x12, 0x34, 0x56));
+    BackendEvent repaint;
+    repaint.kind = BackendEvent::Repaint;
+    repaint.window = window;
+    Inject(repaint);
+}
+
+TBitmap* HeadlessBackend::BandPixels(int window, const TRect& rows)
+{
+    auto it = windows_.find(window);
+    if (it == windows_.end() || BandRows <= 0 || IsEmpty(rows)) return nullptr;
+    Window& w = it->second;
+    if (w.Band.Width() != w.Width || w.Band.Height() != BandRows) w.Band.SetSize(w.Width, BandRows);
+    if (rows.Right - rows.Left > w.Band.Width() || rows.Bottom - rows.Top > BandRows) return nullptr;
+    // Pixels the toolkit leaves alone show up on the screen in this colour.
+    Fill(w.Band, Rect(0, 0, w.Band.Width(), w.Band.Height()), MakeColor(0xFE, 0x01, 0xFE));
+    w.BandView.UsePixels(w.Band.ScanLine(0), rows.Right - rows.Left, rows.Bottom - rows.Top, w.Band.Stride());
+    return &w.BandView;
+}
+
+void HeadlessBackend::PresentBand(int window, const TRect& rows)
+{
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    Window& w = it->second;
+    const TRect on = Intersect(rows, Rect(0, 0, w.Frame.Width(), w.Frame.Height()));
+    for (int y = on.Top; y < on.Bottom; ++y) {
+        const TColor* from = std::as_const(w.BandView).ScanLine(y - rows.Top);
+        std::copy(from + (on.Left - rows.Left), from + (on.Right - rows.Left), w.Frame.ScanLine(y) + on.Left);
+    }
+    if (std::exchange(w.NewComposition, false)) w.Presented.clear();
+    w.Presented.push_back(rows);
     ++w.Presents;
 }
 

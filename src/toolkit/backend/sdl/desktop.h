@@ -31,9 +31,25 @@ public:
     virtual void Present(const TBitmap& frame, const std::vector<TRect>& changed) = 0;
 };
 
+// A band of rows a window's frame is composed into a part at a time (X11's
+// shared memory, x11_present.h).
+class Band {
+public:
+    virtual ~Band() = default;
+    // Makes the band as wide as the window; the rows it holds, 0 when refused.
+    virtual int Fit(int width) = 0;
+    // The band's pixels to compose `area` in, or null; valid until the next call.
+    virtual TBitmap* Pixels(const TRect& area) = 0;
+    // Puts what was composed for `area` on the window.
+    virtual void Put(const TRect& area) = 0;
+};
+
 class Desktop {
 public:
     virtual ~Desktop() = default;
+
+    // Starts SDL's video as SDL_Init does, with its result.
+    virtual int StartVideo() = 0;
 
     // SDL's video has started with this driver (SDL_GetCurrentVideoDriver).
     virtual void VideoStarted(const std::string& driver) = 0;
@@ -47,6 +63,8 @@ public:
     virtual bool SizesFullScreen() const = 0;
     // A new window; the frames it is to show through, if not SDL's surface.
     virtual std::unique_ptr<OwnFrames> WindowCreated(SDL_Window* window, bool fillsScreen, bool first) = 0;
+    // The band a new window is to be composed through, if any.
+    virtual std::unique_ptr<Band> BandFor(SDL_Window* window) = 0;
     // A window that fills the screen enters (or leaves) the full-screen state
     // once it is shown.
     virtual void FullScreen(SDL_Window* window, bool on) = 0;

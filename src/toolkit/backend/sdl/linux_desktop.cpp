@@ -16,6 +16,7 @@
 #include "wayland_buffers.h"
 #include "window_system.h"
 #include "x11_desktop.h"
+#include "x11_present.h"
 
 namespace desktop {
 namespace {
@@ -30,6 +31,17 @@ public:
 
 private:
     std::unique_ptr<WaylandBuffers> buffers_;
+};
+
+class X11Frames : public Band {
+public:
+    explicit X11Frames(std::unique_ptr<X11Band> band) : band_(std::move(band)) {}
+    int Fit(int width) override { return band_->Fit(width); }
+    TBitmap* Pixels(const TRect& area) override { return band_->Pixels(area); }
+    void Put(const TRect& area) override { band_->Put(area); }
+
+private:
+    std::unique_ptr<X11Band> band_;
 };
 
 class LinuxDesktop : public Desktop {
@@ -57,6 +69,22 @@ public:
         // application id (Wayland), which the build names; a user's choice stays.
         setenv("SDL_VIDEO_X11_WMCLASS", LICE_APP_ID, 0);
         setenv("SDL_VIDEO_WAYLAND_WMCLASS", LICE_APP_ID, 0);
+    }
+
+    int StartVideo() override
+    {
+        // SDL's X11 start opens an input method, whose local form reads the
+        // whole Compose table of the locale (thousands of lines, a sixth of a
+        // start) for text input the game never takes: an empty table instead.
+        const char* composeFile = std::getenv("XCOMPOSEFILE");
+        const std::string playersComposeFile = composeFile ? composeFile : "";
+        setenv("XCOMPOSEFILE", "/dev/null", 1);
+        const int started = SDL_Init(SDL_INIT_VIDEO);
+        if (composeFile)
+            setenv("XCOMPOSEFILE", playersComposeFile.c_str(), 1);
+        else
+            unsetenv("XCOMPOSEFILE");
+        return started;
     }
 
     void VideoStarted(const std::string& driver) override
@@ -94,6 +122,14 @@ public:
         auto buffers = WaylandBuffers::For(window);
         if (!buffers) return nullptr;
         return std::make_unique<WaylandFrames>(std::move(buffers));
+    }
+
+    std::unique_ptr<Band> BandFor(SDL_Window* window) override
+    {
+        if (!x11_) return nullptr;
+        auto band = X11Band::For(window);
+        if (!band) return nullptr;
+        return std::make_unique<X11Frames>(std::move(band));
     }
 
     // Some window managers keep a full-screen window at the size it had: the

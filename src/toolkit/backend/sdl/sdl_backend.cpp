@@ -132,7 +132,7 @@ public:
         // the main window is the only window, and SDL would end the program with it.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         desktop_ = desktop::MakeDesktop();
-        if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        if (desktop_->StartVideo() != 0)
             throw EToolkitError(std::string("The game cannot open its window: no video driver starts (") +
                                 SDL_GetError() + ").");
         driver_ = SDL_GetCurrentVideoDriver();
@@ -178,6 +178,7 @@ public:
         w.window.reset(window);
         w.fillsScreen = fillsScreen;
         w.own = desktop_->WindowCreated(window, fillsScreen, windows_.size() == 1);
+        w.band = desktop_->BandFor(window);
         return id;
     }
 
@@ -254,6 +255,23 @@ public:
             if (!kept) w.pixels.SetSize(width, height);
             return {&w.pixels, kept};
         }
+        if (w.band) {
+            // Composed into the band a few rows at a time; the window shows the rest.
+            int width = 0;
+            int height = 0;
+            SDL_GetWindowSize(w.window.get(), &width, &height);
+            if (width <= 0 || height <= 0) return {};
+            if (const int rows = w.band->Fit(width); rows > 0) {
+                Pixels pixels;
+                pixels.kept = width == w.bandWidth && height == w.bandHeight;
+                pixels.width = w.bandWidth = width;
+                pixels.height = w.bandHeight = height;
+                pixels.bandRows = rows;
+                return pixels;
+            }
+            // The X server took no band of the new size: SDL's surface serves from now on.
+            w.band.reset();
+        }
         SDL_Surface* surface = SDL_GetWindowSurface(w.window.get());
         // A window that cannot show its pixels would leave the game running unseen.
         if (!surface)
@@ -299,6 +317,18 @@ public:
             }
         }
         SDL_UpdateWindowSurfaceRects(w.window.get(), rects.data(), int(rects.size()));
+    }
+
+    TBitmap* BandPixels(int window, const TRect& rows) override
+    {
+        auto it = windows_.find(window);
+        return it == windows_.end() || !it->second.band ? nullptr : it->second.band->Pixels(rows);
+    }
+
+    void PresentBand(int window, const TRect& rows) override
+    {
+        auto it = windows_.find(window);
+        if (it != windows_.end() && it->second.band) it->second.band->Put(rows);
     }
 
     void SetCursor(TCursor id, const TCursorImage* image) override
@@ -492,6 +522,10 @@ private:
         // The frames it is shown through when not SDL's surface (Wayland's
         // shared buffers); destroyed before the window.
         std::unique_ptr<desktop::OwnFrames> own;
+        // The band it is shown through, and the size last composed through it.
+        std::unique_ptr<desktop::Band> band;
+        int bandWidth = 0;
+        int bandHeight = 0;
     };
     std::map<int, Window> windows_;
     CursorPtr cursor_;

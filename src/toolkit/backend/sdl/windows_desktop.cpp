@@ -32,6 +32,7 @@ public:
         SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     }
 
+    int StartVideo() override { return SDL_Init(SDL_INIT_VIDEO); }
     void VideoStarted(const std::string&) override {}
     // SDL's first display is Windows' primary monitor.
     std::optional<Monitor> PrimaryMonitor() const override { return std::nullopt; }
@@ -42,6 +43,7 @@ public:
     Uint32 FillFlags() const override { return 0; }
     bool SizesFullScreen() const override { return false; }
     std::unique_ptr<OwnFrames> WindowCreated(SDL_Window*, bool, bool) override { return nullptr; }
+    std::unique_ptr<Band> BandFor(SDL_Window*) override { return nullptr; }
     void FullScreen(SDL_Window*, bool) override {}
     void Shown(SDL_Window*, SDL_Window*, bool, bool) override {}
     void Raise(SDL_Window* window, bool) override { SDL_RaiseWindow(window); }

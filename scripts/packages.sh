@@ -8,6 +8,11 @@ TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool image
                desktop-file-utils appstream man-db dbus-x11
                xfwm4 xfce4-panel icewm xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
                x11-xkb-utils fluxbox i3-wm dbus-daemon sway grim wtype xwayland wayland-protocols jq)
+# The Windows build (scripts/build-windows) and its stage of ./test: the 64-bit
+# cross compiler with posix threads, Wine to run what it builds, nasm for
+# libjpeg-turbo's SIMD code, and what unpacks Debian's source packages.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 wine nasm cmake make dpkg-dev googletest xz-utils
+                  fonts-liberation2 fonts-dejavu-core fonts-lato)
 
 ensure_packages() {
     local missing=() p

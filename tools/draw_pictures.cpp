@@ -1,7 +1,8 @@
 // Draws every picture of the game from code and writes them where the build and
 // the game take them from:
 //
-//   draw_pictures <repository>                  res/*.bmp, data/* and packaging/icons/*
+//   draw_pictures <repository>                  res/*.bmp, data/*, packaging/icons/* and
+//                                               packaging/windows/vsi.ico
 //   draw_pictures <repository> <name>...        only those files, e.g. vos_ne.bmp
 //   draw_pictures --sheet <repository> <dir>    contact sheets of what is written
 //
@@ -58,6 +59,12 @@ std::vector<Output> Outputs()
     for (int size : {16, 32, 48, 64, 128, 256, 512})
         outputs.push_back({"packaging/icons/vsi-" + std::to_string(size) + ".png",
                            [size](const std::string& path) { WritePng(path, DrawDesktopIcon(size)); }});
+    outputs.push_back({"packaging/windows/vsi.ico", [](const std::string& path) {
+                           std::vector<Layer> layers;
+                           for (int size : {16, 24, 32, 48, 64, 128, 256})
+                               layers.push_back(DrawDesktopIcon(size));
+                           WriteIco(path, layers);
+                       }});
     return outputs;
 }
 

@@ -93,7 +93,7 @@ void WriteJpeg(const std::string& path, const Picture& picture, int quality)
     jpeg_destroy_compress(&info);
 }
 
-void WritePng(const std::string& path, const Layer& layer)
+std::vector<std::uint8_t> PngBytes(const Layer& layer)
 {
     // Rows of straight (not premultiplied) RGBA, each behind filter byte 0.
     std::vector<std::uint8_t> rows;
@@ -108,7 +108,7 @@ void WritePng(const std::string& path, const Layer& layer)
     uLongf packedSize = compressBound(uLong(rows.size()));
     std::vector<std::uint8_t> packed(packedSize);
     if (compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()), 9) != Z_OK)
-        throw std::runtime_error("cannot compress " + path);
+        throw std::runtime_error("cannot compress a PNG");
     packed.resize(packedSize);
 
     auto putBig32 = [](std::vector<std::uint8_t>& out, std::uint32_t v) {
@@ -129,6 +129,39 @@ void WritePng(const std::string& path, const Layer& layer)
     chunk("IHDR", header);
     chunk("IDAT", packed);
     chunk("IEND", {});
+    return out;
+}
+
+void WritePng(const std::string& path, const Layer& layer)
+{
+    WriteBytes(path, PngBytes(layer));
+}
+
+void WriteIco(const std::string& path, const std::vector<Layer>& layers)
+{
+    // The directory, then each picture as a whole PNG, which Windows reads in
+    // icons since Vista; a width or height of 256 is written as 0.
+    auto putLittle = [](std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    std::vector<std::vector<std::uint8_t>> pngs;
+    for (const Layer& layer : layers) pngs.push_back(PngBytes(layer));
+    std::vector<std::uint8_t> out;
+    putLittle(out, 0, 2);
+    putLittle(out, 1, 2);  // an icon, not a cursor
+    putLittle(out, std::uint32_t(layers.size()), 2);
+    std::uint32_t offset = std::uint32_t(6 + 16 * layers.size());
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        out.push_back(std::uint8_t(layers[i].Width() & 0xFF));
+        out.push_back(std::uint8_t(layers[i].Height() & 0xFF));
+        out.insert(out.end(), {0, 0});  // no palette
+        putLittle(out, 1, 2);           // planes
+        putLittle(out, 32, 2);          // bits a pixel
+        putLittle(out, std::uint32_t(pngs[i].size()), 4);
+        putLittle(out, offset, 4);
+        offset += std::uint32_t(pngs[i].size());
+    }
+    for (const auto& png : pngs) out.insert(out.end(), png.begin(), png.end());
     WriteBytes(path, out);
 }
 

@@ -21,6 +21,8 @@ void WriteJpeg(const std::string& path, const Picture& picture, int quality);
 
 // An 8-bit RGBA PNG of a painted layer, compressed the same way on every run.
 void WritePng(const std::string& path, const Layer& layer);
+// A Windows icon holding each layer as a PNG; each is at most 256 pixels a side.
+void WriteIco(const std::string& path, const std::vector<Layer>& layers);
 
 // Reading back what was written, for the contact sheet.
 Picture ReadBmp(const std::string& path);

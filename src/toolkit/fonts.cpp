@@ -1,9 +1,9 @@
-// Fonts: fontconfig finds a file for the family, SDL2_ttf draws with it. Only
-// TTF_Init is needed, not SDL's video, so tests without a display get real text.
+// Fonts: the platform finds a file for the family (backend/font_files.h),
+// SDL2_ttf draws with it. Only TTF_Init is needed, not SDL's video, so tests
+// without a display get real text.
 #include "fonts.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,65 +11,10 @@
 #include <memory>
 #include <tuple>
 
+#include "backend/font_files.h"
 #include "sdl_ptrs.h"
 
 namespace {
-
-const char* const NoFont =
-    "No font could be found: install the packages fonts-liberation2 and fonts-dejavu-core.";
-
-// Families the game names that Linux does not have, and what stands in for them.
-// fontconfig alone maps "Arial Black" to a regular-weight face, so the heavy
-// weight is asked for explicitly, with Lato's black face as the closest match.
-struct StandIn {
-    const char* family;
-    const char* alternative;
-    int weight;
-};
-const StandIn StandIns[] = {
-    {"Arial Black", "Lato", FC_WEIGHT_BLACK},
-};
-
-struct FontFile {
-    std::string path;
-    int index = 0;
-    bool syntheticBold = false;
-};
-
-FontFile Resolve(const std::string& family, bool bold)
-{
-    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
-    int weight = bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    for (const StandIn& s : StandIns) {
-        if (family == s.family) {
-            FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(s.alternative));
-            weight = s.weight;
-        }
-    }
-    // A family that is missing falls back to a plain sans-serif, not to whatever
-    // the system's default happens to be.
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, weight);
-    FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-
-    FcResult result = FcResultNoMatch;
-    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(
-        FcFontMatch(nullptr, pattern.get(), &result), FcPatternDestroy);
-    FcChar8* file = nullptr;
-    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
-        throw EToolkitError(NoFont);
-    FontFile found;
-    found.path = reinterpret_cast<const char*>(file);
-    FcPatternGetInteger(match.get(), FC_INDEX, 0, &found.index);
-    int matchedWeight = FC_WEIGHT_REGULAR;
-    FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &matchedWeight);
-    // A family without a bold face is emboldened by the renderer instead.
-    found.syntheticBold = weight >= FC_WEIGHT_BOLD && matchedWeight < FC_WEIGHT_DEMIBOLD;
-    return found;
-}
 
 struct CloseFont {
     void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
@@ -81,11 +26,7 @@ public:
     {
         fonts_.clear();
         if (ttfStarted_) TTF_Quit();
-        // fontconfig keeps its configuration until told to let it go.
-        if (fontconfigStarted) FcFini();
     }
-
-    bool fontconfigStarted = false;
 
     TTF_Font* Get(const TFont& font)
     {
@@ -97,11 +38,7 @@ public:
             if (TTF_Init() != 0) throw EToolkitError(std::string("Text cannot be drawn: ") + TTF_GetError());
             ttfStarted_ = true;
         }
-        if (!fontconfigStarted) {
-            if (!FcInit()) throw EToolkitError(NoFont);
-            fontconfigStarted = true;
-        }
-        const FontFile file = Resolve(font.Name, font.Bold);
+        const FontFile file = FindFontFile(font.Name, font.Bold);
         // At 72 dots per inch a point is a pixel, so the em square is `height` pixels.
         const FileBytes& bytes = Read(file.path);
         SDL_RWops* source = bytes.data ? SDL_RWFromConstMem(bytes.data.get(), int(bytes.size)) : nullptr;

@@ -10,31 +10,13 @@
 #include <string>
 #include <vector>
 
-#include <malloc.h>
-
 #include "fonts.h"
 #include "game_fixture.h"
+#include "heap_in_use.h"
 #include "random.h"
 #include "texts.h"
 
-#ifdef __SANITIZE_ADDRESS__
-// From AddressSanitizer's runtime, which keeps the heap itself.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
-
 namespace {
-
-// Bytes the program holds on the heap right now.
-std::size_t HeapInUse()
-{
-#ifdef __SANITIZE_ADDRESS__
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    // Large blocks are mapped on their own and counted apart from the rest.
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-#endif
-}
 
 // What is alive between two games.
 struct Alive {

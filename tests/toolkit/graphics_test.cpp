@@ -17,12 +17,9 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "bmp_file.h"
 #include "canvas.h"
+#include "child_memory.h"
 #include "graphics.h"
 #include "picture_budget.h"
 
@@ -1169,62 +1166,12 @@ std::string WriteBudgetFile(const fs::path& dir, const BudgetCase& c)
 
 class PictureBudget : public TempDir, public testing::WithParamInterface<BudgetCase> {};
 
-// What a child process held: resident bytes when it began and at its peak, and
-// whether the picture loaded.
-struct ChildMemory {
-    long startBytes = 0;
-    long peakBytes = 0;
-    long loaded = -1;
-};
-
-// Loads the picture and draws it stretched and mirrored onto a full-HD field,
-// as a game start and its first tick do, in a child process of its own so
-// that its peak memory can be read.
-ChildMemory LoadAndDrawInAChild(const std::string& path, bool isJpeg)
-{
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        TBitmap field(1920, 1080);
-        rusage usage{};
-        ::getrusage(RUSAGE_SELF, &usage);
-        ChildMemory memory{usage.ru_maxrss * 1024L, 0, 0};
-        try {
-            std::unique_ptr<TGraphic> picture;
-            if (isJpeg) {
-                auto jpeg = std::make_unique<TJPEGImage>();
-                jpeg->LoadFromFile(path);
-                picture = std::move(jpeg);
-            } else {
-                auto bitmap = std::make_unique<TBitmap>();
-                bitmap->LoadFromFile(path);
-                picture = std::move(bitmap);
-            }
-            field.Canvas()->StretchDraw(Rect(1920, 0, 0, 1080), picture.get());
-            memory.loaded = 1;
-        } catch (const ELoadError&) {
-        }
-        ::getrusage(RUSAGE_SELF, &usage);
-        memory.peakBytes = usage.ru_maxrss * 1024L;
-        [[maybe_unused]] const auto written = ::write(pipeEnds[1], &memory, sizeof memory);
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
-    ChildMemory memory;
-    if (::read(pipeEnds[0], &memory, sizeof memory) != sizeof memory) memory = {};
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return memory;
-}
-
 TEST_P(PictureBudget, LoadingAndFirstDrawingStayUnderTheBudget)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer keeps freed memory aside, so peaks measure it, not the loaders";
 #endif
+    if (!ChildMemoryMeasured()) GTEST_SKIP() << "a child's peak memory is measured on Linux only";
     const BudgetCase& budget = GetParam();
     const std::string path = WriteBudgetFile(dir_, budget);
     const ChildMemory memory = LoadAndDrawInAChild(path, budget.IsJpeg());

@@ -1,10 +1,6 @@
 // The real back end: SDL2 windows, input and pointers on the desktop.
+// What differs between desktops lies behind desktop.h.
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <sys/mman.h>
-#include <unistd.h>
-#include <wayland-client-core.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,12 +12,8 @@
 #include <vector>
 
 #include "backend/backend.h"
-#include "process.h"
+#include "desktop.h"
 #include "sdl_ptrs.h"
-#include "wayland_buffers.h"
-#include "window_system.h"
-#include "x11_desktop.h"
-#include "x11_present.h"
 
 namespace {
 
@@ -30,22 +22,6 @@ SurfacePtr WrapBitmap(const TBitmap& bitmap)
 {
     return WrapPixels(const_cast<TColor*>(bitmap.ScanLine(0)), bitmap.Width(), bitmap.Height(),
                       bitmap.Stride());
-}
-
-// A new surface's shared memory is mapped page by page as the first frame is
-// composed in it; one call maps it all at once, which on a virtual machine
-// cuts the first frame's fill several times over. Kernels before 5.14 do
-// without.
-void MapAllPages(void* pixels, std::size_t bytes)
-{
-#ifdef MADV_POPULATE_WRITE
-    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const auto first = reinterpret_cast<std::uintptr_t>(pixels);
-    const std::uintptr_t start = first & ~(page - 1);
-    madvise(reinterpret_cast<void*>(start), first + bytes - start, MADV_POPULATE_WRITE);
-#else
-    (void)pixels, (void)bytes;
-#endif
 }
 
 SDL_Rect SdlRect(const TRect& r)
@@ -148,10 +124,6 @@ class SdlBackend : public Backend {
 public:
     SdlBackend()
     {
-        // Before any connection is opened, so that none takes a standard descriptor.
-        process::OpenStandardDescriptors();
-        process::IgnoreBrokenPipes();
-        process::KeepToRunningSessionBus();
         // Losing the focus to another window must not minimise the game.
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         // The first press on a window that has not got the focus is a press too.
@@ -159,39 +131,8 @@ public:
         // Closing a window closes that window only: a message box shown before
         // the main window is the only window, and SDL would end the program with it.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-        x11::InstallErrorHandlers();
-        // SDL would fall back to drawing off screen, where nobody sees the game:
-        // only a real display will do, unless SDL_VIDEODRIVER says otherwise.
-        std::string drivers;
-        if (std::getenv("DISPLAY")) drivers = "x11";
-        if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
-        if (drivers.empty() && !std::getenv("SDL_VIDEODRIVER"))
-            throw EToolkitError(
-                "The game cannot open its window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY "
-                "is set).");
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
-        // SDL finds no screen through RandR when no monitor is active, and then
-        // none at all: the whole X screen serves instead.
-        if (std::getenv("DISPLAY")) {
-            desktop_ = x11::Desktop::Open();
-            if (desktop_ && !desktop_->MonitorActive()) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
-        }
-        // A dock matches the windows to the desktop entry by their class (X11) or
-        // application id (Wayland), which the build names; a user's choice stays.
-        setenv("SDL_VIDEO_X11_WMCLASS", LICE_APP_ID, 0);
-        setenv("SDL_VIDEO_WAYLAND_WMCLASS", LICE_APP_ID, 0);
-        // SDL's X11 start opens an input method, whose local form reads the
-        // whole Compose table of the locale (thousands of lines, a sixth of a
-        // start) for text input the game never takes: an empty table instead.
-        const char* composeFile = std::getenv("XCOMPOSEFILE");
-        const std::string playersComposeFile = composeFile ? composeFile : "";
-        setenv("XCOMPOSEFILE", "/dev/null", 1);
-        const int started = SDL_Init(SDL_INIT_VIDEO);
-        if (composeFile)
-            setenv("XCOMPOSEFILE", playersComposeFile.c_str(), 1);
-        else
-            unsetenv("XCOMPOSEFILE");
-        if (started != 0)
+        desktop_ = desktop::MakeDesktop();
+        if (desktop_->StartVideo() != 0)
             throw EToolkitError(std::string("The game cannot open its window: no video driver starts (") +
                                 SDL_GetError() + ").");
         driver_ = SDL_GetCurrentVideoDriver();
@@ -200,12 +141,7 @@ public:
             throw EToolkitError("The game cannot open its window: the video driver " + driver_ +
                                 " shows no window.");
         }
-        if (driver_ != "x11") desktop_.reset();
-        // On X11 the window surface stays in shared memory instead of a software
-        // GL. On Wayland SDL's window surface has no other way than GL, and our
-        // own buffers (WaylandBuffers) take its place; it stays for a window
-        // they cannot serve.
-        if (desktop_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        desktop_->VideoStarted(driver_);
         if (!ReadScreen()) {
             const std::string why = SDL_GetError();
             SDL_Quit();
@@ -214,8 +150,8 @@ public:
         }
         // The game reads keys, not text: no input method, no text events to wake us.
         SDL_StopTextInput();
-        // X's own key events, to tell the repeats of a held key (NoteKey), and
-        // RandR's, to follow the screen.
+        // The window system's own events: on X11 they tell the repeats of a
+        // held key, and RandR's follow the screen.
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
 
@@ -232,11 +168,8 @@ public:
 
     int CreateWindow(int left, int top, int width, int height, bool fillsScreen) override
     {
-        // On X11 the window stands on the primary monitor at its size, which
-        // is all a bare X server gives, and asks the window manager for the
-        // full-screen state; a Wayland compositor places and sizes it itself.
         Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
-        if (fillsScreen) flags |= desktop_ ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (fillsScreen) flags |= desktop_->FillFlags();
         SDL_Window* window = SDL_CreateWindow(LICE_WINDOW_TITLE, screen_.Left + left, screen_.Top + top,
                                               std::max(width, 1), std::max(height, 1), flags);
         if (!window) throw EToolkitError(std::string("The game cannot open its window: ") + SDL_GetError());
@@ -244,12 +177,8 @@ public:
         Window& w = windows_[id];
         w.window.reset(window);
         w.fillsScreen = fillsScreen;
-        if (driver_ == "wayland") w.wayland = WaylandBuffers::For(window);
-        if (desktop_) w.band = X11Band::For(window);
-        if (desktop_) {
-            if (windows_.size() == 1) desktop_->WatchScreen(window);
-            if (fillsScreen) desktop_->AskFullScreen(window, false);
-        }
+        w.own = desktop_->WindowCreated(window, fillsScreen, windows_.size() == 1);
+        w.band = desktop_->BandFor(window);
         return id;
     }
 
@@ -260,16 +189,14 @@ public:
         auto it = windows_.find(window);
         if (it == windows_.end()) return;
         SDL_Window* w = it->second.window.get();
-        // The compositor sizes a full-screen window on Wayland.
-        if (it->second.fillsScreen && !desktop_) return;
-        // Some window managers keep a full-screen window at the size it had:
-        // out of the state, the new place and size, and into it again.
+        if (it->second.fillsScreen && desktop_->SizesFullScreen()) return;
+        // Out of the full-screen state, the new place and size, and into it again.
         const bool refill = it->second.fillsScreen && it->second.shown;
-        if (refill) desktop_->AskFullScreen(w, true, false);
+        if (refill) desktop_->FullScreen(w, false);
         SDL_SetWindowSize(w, std::max(width, 1), std::max(height, 1));
         SDL_SetWindowPosition(w, screen_.Left + left, screen_.Top + top);
         it->second.surface = nullptr;
-        if (refill) desktop_->AskFullScreen(w, true);
+        if (refill) desktop_->FullScreen(w, true);
     }
 
     void ShowWindow(int window, bool visible) override
@@ -282,9 +209,7 @@ public:
             return;
         }
         SDL_ShowWindow(w.window.get());
-        // A Wayland window has its toplevel, which takes the parent, only once shown.
-        if (!desktop_ && w.owner) SDL_SetWindowModalFor(w.window.get(), w.owner);
-        if (desktop_ && w.fillsScreen && !w.shown) desktop_->AskFullScreen(w.window.get(), true);
+        desktop_->Shown(w.window.get(), w.owner, w.fillsScreen, !w.shown);
         w.shown = true;
     }
 
@@ -292,15 +217,7 @@ public:
     {
         auto it = windows_.find(window);
         if (it == windows_.end()) return;
-        SDL_Window* w = it->second.window.get();
-        // A window manager raises a new dialog over its owner and gives it the
-        // keyboard itself; asked to, some (i3) would take the owner out of
-        // full screen, as for any other window put forward.
-        const bool managed = desktop_ && desktop_->Managed();
-        if (managed && it->second.owner) return;
-        SDL_RaiseWindow(w);
-        // Without a window manager nobody else hands out the keyboard.
-        if (desktop_ && !managed) SDL_SetWindowInputFocus(w);
+        desktop_->Raise(it->second.window.get(), it->second.owner != nullptr);
     }
 
     void SetWindowIcon(int window, const TBitmap& icon) override
@@ -317,10 +234,7 @@ public:
         SDL_Window* o = Find(owner);
         if (it == windows_.end() || !o) return;
         it->second.owner = o;
-        if (desktop_)
-            desktop_->MarkDialog(it->second.window.get(), o);
-        else
-            SDL_SetWindowModalFor(it->second.window.get(), o);
+        desktop_->MarkDialog(it->second.window.get(), o);
     }
 
     // The window's surface is SDL's frame buffer (shared memory with the X
@@ -331,8 +245,8 @@ public:
         auto it = windows_.find(window);
         if (it == windows_.end()) return {};
         Window& w = it->second;
-        if (w.wayland) {
-            // Frames of our own, shown through the window's shared buffers.
+        if (w.own) {
+            // Frames of our own, shown by the desktop's own means.
             int width = 0;
             int height = 0;
             SDL_GetWindowSize(w.window.get(), &width, &height);
@@ -371,7 +285,7 @@ public:
         w.direct = surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch % 4 == 0;
         if (kept) return {&w.pixels, true};
         if (w.direct) {
-            MapAllPages(surface->pixels, std::size_t(surface->pitch) * std::size_t(surface->h));
+            desktop_->NewPixels(surface->pixels, std::size_t(surface->pitch) * std::size_t(surface->h));
             w.pixels.UsePixels(static_cast<TColor*>(surface->pixels), surface->w, surface->h,
                                surface->pitch / 4);
         } else {
@@ -385,8 +299,8 @@ public:
         auto it = windows_.find(window);
         if (it == windows_.end() || changed.empty()) return;
         Window& w = it->second;
-        if (w.wayland) {
-            w.wayland->Present(w.pixels, changed);
+        if (w.own) {
+            w.own->Present(w.pixels, changed);
             return;
         }
         if (!w.surface) return;
@@ -524,9 +438,7 @@ private:
                 return true;
             }
             case SDL_SYSWMEVENT:
-                if (!e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
-                NoteKey(e.syswm.msg->msg.x11.event);
-                return desktop_ && desktop_->ScreenChanged(e.syswm.msg->msg.x11.event) && ScreenMoved(event);
+                return e.syswm.msg && desktop_->SystemEvent(*e.syswm.msg) && ScreenMoved(event);
             case SDL_DISPLAYEVENT:
                 return ScreenMoved(event);
             case SDL_KEYDOWN:
@@ -535,10 +447,10 @@ private:
                 event.kind = BackendEvent::KeyDown;
                 event.window = int(e.key.windowID);
                 event.shift = ModifierState(e.key.keysym.mod);
-                event.repeat = e.key.repeat != 0 || repeats_;
+                event.repeat = e.key.repeat != 0 || desktop_->Repeats();
                 return true;
             case SDL_QUIT:
-                EndIfCompositorLost();
+                desktop_->QuitAsked(windows_.empty() ? nullptr : windows_.begin()->second.window.get());
                 event.kind = BackendEvent::CloseRequest;
                 return true;
             case SDL_WINDOWEVENT:
@@ -570,14 +482,13 @@ private:
         }
     }
 
-    // The primary monitor's place and size, from RandR on X11 (SDL keeps the
-    // size it found at its start) and from SDL elsewhere.
+    // The primary monitor's place and size, from the desktop where it knows
+    // better, and from SDL elsewhere.
     bool ReadScreen()
     {
-        if (desktop_) {
-            const x11::Monitor m = desktop_->PrimaryMonitor();
-            screen_ = {m.Left, m.Top, m.Width, m.Height};
-            return m.Width > 0 && m.Height > 0;
+        if (const auto m = desktop_->PrimaryMonitor()) {
+            screen_ = *m;
+            return m->Width > 0 && m->Height > 0;
         }
         SDL_Rect bounds{};
         if (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return false;
@@ -588,7 +499,7 @@ private:
     // Reads the screen again; true, with the event to tell, when it changed.
     bool ScreenMoved(BackendEvent& event)
     {
-        const x11::Monitor before = screen_;
+        const desktop::Monitor before = screen_;
         if (!ReadScreen()) screen_ = before;
         if (screen_ == before) return false;
         event = BackendEvent{};
@@ -596,45 +507,9 @@ private:
         return true;
     }
 
-    // SDL asks a program to quit when its Wayland compositor has gone: that
-    // ends the game as a lost X server does.
-    void EndIfCompositorLost()
-    {
-        if (driver_ != "wayland" || windows_.empty()) return;
-        const auto info = WindowSystemOf(windows_.begin()->second.window.get());
-        if (info && info->subsystem == SDL_SYSWM_WAYLAND && wl_display_get_error(info->info.wl.display) != 0)
-            EndForLostDisplay();
-    }
-
-    // SDL forgets which keys are down when the keyboard passes from one of our
-    // windows to another (a box coming up), and then takes the next repeat of a
-    // key held through it for a press. X's events still tell: a key that went
-    // down and has not come up since repeats, and so does one whose release and
-    // press come at the same moment (X's repeats without detectable autorepeat).
-    // SDL hands us X's event just before its own key-down made from it.
-    void NoteKey(const XEvent& x)
-    {
-        if (x.type != KeyPress && x.type != KeyRelease) return;
-        KeyHistory& key = keys_[x.xkey.keycode];
-        if (x.type == KeyPress) {
-            repeats_ = key.down || key.releasedAt == x.xkey.time;
-            key.down = true;
-        } else {
-            key.down = false;
-            key.releasedAt = x.xkey.time;
-        }
-    }
-
-    struct KeyHistory {
-        bool down = false;
-        Time releasedAt = CurrentTime;
-    };
-    std::map<unsigned, KeyHistory> keys_;
-    bool repeats_ = false;  // whether the key-down on its way repeats, as X's event said
-
-    std::string driver_;                     // SDL's video driver
-    std::unique_ptr<x11::Desktop> desktop_;  // on X11 only
-    x11::Monitor screen_;                    // the primary monitor in the desktop
+    std::string driver_;                         // SDL's video driver
+    std::unique_ptr<desktop::Desktop> desktop_;  // what the platform adds
+    desktop::Monitor screen_;                    // the primary monitor in the desktop
     struct Window {
         WindowPtr window;
         bool fillsScreen = false;
@@ -644,10 +519,11 @@ private:
         void* surfacePixels = nullptr;
         bool direct = false;  // `pixels` are the surface's own
         TBitmap pixels;
-        // On Wayland, the buffers it is shown through; destroyed before the window.
-        std::unique_ptr<WaylandBuffers> wayland;
-        // On X11, the band it is shown through, and the size last composed through it.
-        std::unique_ptr<X11Band> band;
+        // The frames it is shown through when not SDL's surface (Wayland's
+        // shared buffers); destroyed before the window.
+        std::unique_ptr<desktop::OwnFrames> own;
+        // The band it is shown through, and the size last composed through it.
+        std::unique_ptr<desktop::Band> band;
         int bandWidth = 0;
         int bandHeight = 0;
     };

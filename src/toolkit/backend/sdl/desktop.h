@@ -1,0 +1,94 @@
+// What a platform's desktop adds to SDL's windows where SDL alone falls short.
+// Each platform has its own, chosen by the build: linux_desktop.cpp (X11 and
+// Wayland), windows_desktop.cpp.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../../graphics.h"
+
+namespace desktop {
+
+struct Monitor {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    friend bool operator==(const Monitor&, const Monitor&) = default;
+};
+
+// Frames a window shows by the platform's own means in place of SDL's surface.
+class OwnFrames {
+public:
+    virtual ~OwnFrames() = default;
+    // Shows the frame, the window system told only of `changed`.
+    virtual void Present(const TBitmap& frame, const std::vector<TRect>& changed) = 0;
+};
+
+// A band of rows a window's frame is composed into a part at a time (X11's
+// shared memory, x11_present.h).
+class Band {
+public:
+    virtual ~Band() = default;
+    // Makes the band as wide as the window; the rows it holds, 0 when refused.
+    virtual int Fit(int width) = 0;
+    // The band's pixels to compose `area` in, or null; valid until the next call.
+    virtual TBitmap* Pixels(const TRect& area) = 0;
+    // Puts what was composed for `area` on the window.
+    virtual void Put(const TRect& area) = 0;
+};
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // Starts SDL's video as SDL_Init does, with its result.
+    virtual int StartVideo() = 0;
+
+    // SDL's video has started with this driver (SDL_GetCurrentVideoDriver).
+    virtual void VideoStarted(const std::string& driver) = 0;
+    // The primary monitor where the platform knows it better than SDL; none
+    // when SDL's first display is to be asked.
+    virtual std::optional<Monitor> PrimaryMonitor() const = 0;
+
+    // The flags of a window that fills the screen, beside borderless and hidden.
+    virtual Uint32 FillFlags() const = 0;
+    // Whether the window system itself sizes a window that fills the screen.
+    virtual bool SizesFullScreen() const = 0;
+    // A new window; the frames it is to show through, if not SDL's surface.
+    virtual std::unique_ptr<OwnFrames> WindowCreated(SDL_Window* window, bool fillsScreen, bool first) = 0;
+    // The band a new window is to be composed through, if any.
+    virtual std::unique_ptr<Band> BandFor(SDL_Window* window) = 0;
+    // A window that fills the screen enters (or leaves) the full-screen state
+    // once it is shown.
+    virtual void FullScreen(SDL_Window* window, bool on) = 0;
+    // A window was shown for the first time (or again); `owner` is the window
+    // it is a dialog of.
+    virtual void Shown(SDL_Window* window, SDL_Window* owner, bool fillsScreen, bool first) = 0;
+    // Brings a window forward with the keyboard; `dialog` when it has an owner.
+    virtual void Raise(SDL_Window* window, bool dialog) = 0;
+    // Marks a window as a dialog of its owner before it is shown.
+    virtual void MarkDialog(SDL_Window* window, SDL_Window* owner) = 0;
+    // A window surface's pixels were made anew: a chance to map them at once.
+    virtual void NewPixels(void* pixels, std::size_t bytes) = 0;
+
+    // An event of the window system SDL handed over: notes what it says of the
+    // keys, and tells whether the screen changed.
+    virtual bool SystemEvent(const SDL_SysWMmsg& message) = 0;
+    // Whether the key-down on its way repeats a held key, where SDL cannot tell.
+    virtual bool Repeats() const = 0;
+    // SDL asks the program to quit; `any` is one of its windows, or null.
+    virtual void QuitAsked(SDL_Window* any) = 0;
+};
+
+// Prepares SDL's start on this platform (hints, the window system's own
+// connections); throws EToolkitError when there is no display to show on.
+std::unique_ptr<Desktop> MakeDesktop();
+
+}  // namespace desktop

@@ -85,6 +85,9 @@ fail() {
 # again and again on one server would fail now and then.
 start_xvfb() {
     local width=$1 height=$2
+    # The server's own shell opens the file, after this one goes on: a name left
+    # from an earlier server must not be read meanwhile.
+    rm -f "$E2E_TMP/display"
     Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset 3>"$E2E_TMP/display" \
         2>"$E2E_TMP/xvfb.log" &
     E2E_PIDS+=($!)

@@ -132,7 +132,8 @@ wait_exit 30
 [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after KONIEC"
 echo "KONIEC: status 0"
 
-# Without its hair picture the game says so when a game starts, and ends.
+# Without its hair picture the game says so when a game starts, and ends with
+# status 1 and a line that names the file, as on Linux.
 rm "$game/hair.jpg"
 start_game
 wait_menu
@@ -141,6 +142,9 @@ wait_message_box 1024 768
 screenshot "$E2E_TMP/missing.png"
 xdotool key Return
 wait_exit 30
-[ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after the message"
-echo "missing hair.jpg: the game's message, then status 0"
+[ "$APP_STATUS" = 1 ] || fail "exit status $APP_STATUS, not 1, after the message"
+# The C runtime ends a line on Windows with CR LF.
+tr -d '\r' <"$E2E_TMP/err" | grep -qxF 'The game cannot read the picture "hair.jpg": the file does not exist.' ||
+    fail "no line on standard error about hair.jpg"
+echo "missing hair.jpg: the game's message, then status 1 and its line"
 [ -z "$keep" ] || cp "$E2E_TMP"/*.png "$keep"/

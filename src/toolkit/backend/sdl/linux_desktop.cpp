@@ -103,8 +103,7 @@ public:
     std::optional<Monitor> PrimaryMonitor() const override
     {
         if (!x11_) return std::nullopt;
-        const x11::Monitor m = x11_->PrimaryMonitor();
-        return Monitor{m.Left, m.Top, m.Width, m.Height};
+        return x11_->PrimaryMonitor();
     }
 
     // On X11 the window stands on the primary monitor at its size, which is all

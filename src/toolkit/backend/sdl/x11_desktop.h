@@ -9,15 +9,11 @@
 #include <memory>
 #include <optional>
 
+#include "desktop.h"
+
 namespace x11 {
 
-struct Monitor {
-    int Left = 0;
-    int Top = 0;
-    int Width = 0;
-    int Height = 0;
-    friend bool operator==(const Monitor&, const Monitor&) = default;
-};
+using Monitor = desktop::Monitor;
 
 // Sets how X errors end the program or are let pass; called before SDL starts,
 // they stay in force until SDL has closed its connections.

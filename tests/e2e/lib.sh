@@ -25,16 +25,18 @@ APP_PID=
 APP_STATUS=
 
 # Stops the processes last started first, so the program goes before its X
-# server; one that does not end on TERM within three seconds is killed.
+# server; one that does not end on TERM within three seconds is killed. A
+# negative pid names a process group, stopped whole: a compositor with the bus
+# and the helpers it started.
 e2e_stop() {
     local pid=$1 i
-    kill "$pid" 2>/dev/null || true
+    kill -- "$pid" 2>/dev/null || true
     for i in $(seq 30); do
-        kill -0 "$pid" 2>/dev/null || break
+        kill -0 -- "$pid" 2>/dev/null || break
         sleep 0.1
     done
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    kill -KILL -- "$pid" 2>/dev/null || true
+    wait "${pid#-}" 2>/dev/null || true
 }
 
 e2e_cleanup() {
@@ -121,9 +123,19 @@ pixel() {
     import -window root -crop "1x1+$1+$2" +repage -depth 8 rgb:- | od -An -tu1 | xargs
 }
 
-# "R G B" of a pixel of a screenshot file.
+# "R G B" of a pixel of a screenshot file. The file is decoded once into raw
+# pixels beside it, read again only when the file changes: a check reads many
+# pixels of one 4K screenshot.
 pixel_of() {
-    convert "$1" -crop "1x1+$2+$3" +repage -depth 8 rgb:- | od -An -tu1 | xargs
+    local file=$1 key width
+    key=$(stat -c '%y %s %i' "$file")
+    if [ "$(cat "$file.key" 2>/dev/null)" != "$key" ]; then
+        convert "$file" -depth 8 "rgb:$file.rgb"
+        identify -format '%w' "$file" >"$file.width"
+        echo "$key" >"$file.key"
+    fi
+    read -r width <"$file.width"
+    od -An -tu1 -j $((($3 * width + $2) * 3)) -N3 "$file.rgb" | xargs
 }
 
 screenshot() {
@@ -237,4 +249,25 @@ wait_message_box() {
         fail "box not centred down: $BOX_TOP..$BOX_BOTTOM of $height"
     [ "$(pixel_of "$E2E_TMP/box.png" $((x + BOX_LEFT + 3)) $((y + BOX_TOP + 3)))" = "248 248 248" ] ||
         fail "box face is not light"
+}
+
+# What is wrong with the menu button whose left edge is LEFT and top TOP in a
+# screenshot, nothing when it stands there: its top, bottom, left and right
+# edges each have the button's face or bevel on them and black just outside.
+button_problem() {
+    local file=$1 left=$2 top=$3 edge x y ox oy
+    for edge in "$((left + 128)) $top $((left + 128)) $((top - 1))" \
+        "$((left + 40)) $((top + 98)) $((left + 40)) $((top + 99))" \
+        "$left $((top + 60)) $((left - 1)) $((top + 60))" \
+        "$((left + 198)) $((top + 30)) $((left + 199)) $((top + 30))"; do
+        read -r x y ox oy <<<"$edge"
+        [ "$(pixel_of "$file" "$x" "$y")" != "0 0 0" ] || { echo "button at $left, $top: ($x, $y) is black" && return; }
+        [ "$(pixel_of "$file" "$ox" "$oy")" = "0 0 0" ] || { echo "button at $left, $top: ($ox, $oy) is not black" && return; }
+    done
+}
+
+check_button() {
+    local problem
+    problem=$(button_problem "$@")
+    [ -z "$problem" ] || fail "$problem"
 }

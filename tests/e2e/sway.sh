@@ -16,10 +16,13 @@ sway_missing_tool() {
     done
 }
 
-# Starts sway with one output of WIDTH x HEIGHT and keeps its pid in SWAY_PID;
+# Starts sway with one output of WIDTH x HEIGHT, or SWAY_OUTPUTS outputs (each
+# after the first set up by the configuration LINES given), and keeps its pid in
+# SWAY_PID, which leads a process group of its own with what sway starts;
 # sway_wait then waits until it answers.
 sway_start() {
     local width=$1 height=$2 run=$SWAY_TMP/sway-run
+    shift 2
     local as_user=()
     mkdir -m 0700 "$run"
     if [ "$(id -u)" = 0 ]; then
@@ -34,8 +37,9 @@ sway_start() {
     fi
     # No bar and no wallpaper: a grey desktop with nothing on it but our windows.
     printf 'output HEADLESS-1 mode %dx%d position 0 0\nxwayland enable\n' "$width" "$height" >"$run/config"
-    (cd / && exec "${as_user[@]}" env -i PATH="$PATH" HOME="$run" XDG_RUNTIME_DIR="$run" \
-        WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    [ $# = 0 ] || printf '%s\n' "$@" >>"$run/config"
+    (cd / && exec setsid "${as_user[@]}" env -i PATH="$PATH" HOME="$run" XDG_RUNTIME_DIR="$run" \
+        WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS="${SWAY_OUTPUTS:-1}" WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
         DBUS_SESSION_BUS_ADDRESS=disabled: sway --config "$run/config") >"$SWAY_TMP/sway.log" 2>&1 &
     SWAY_PID=$!
 }

@@ -121,20 +121,6 @@ check_dialog_inside_game() {
     [ "$(game_windows | wc -l)" = 1 ] || fail "the game shows more than its one window under a dialog"
 }
 
-# The left edge of a menu button and its top, bottom and right edges: each has
-# the button's face or bevel on it and black just outside.
-check_button() {
-    local file=$1 top=$2 edge
-    for edge in "$((BUTTONS + 128)) $top $((BUTTONS + 128)) $((top - 1))" \
-        "$((BUTTONS + 40)) $((top + 98)) $((BUTTONS + 40)) $((top + 99))" \
-        "$BUTTONS $((top + 60)) $((BUTTONS - 1)) $((top + 60))" \
-        "$((BUTTONS + 198)) $((top + 30)) $((BUTTONS + 199)) $((top + 30))"; do
-        read -r x y ox oy <<<"$edge"
-        [ "$(pixel_of "$file" "$x" "$y")" != "$BLACK" ] || fail "button at top $top: ($x, $y) is black"
-        [ "$(pixel_of "$file" "$ox" "$oy")" = "$BLACK" ] || fail "button at top $top: ($ox, $oy) is not black"
-    done
-}
-
 # A panel picture whose bottom rows are marked: the strip's last visible row
 # (its 99th of 100, the 100th lies below the screen) green, the rest magenta, and
 # the key colour (the bottom-left pixel) white.
@@ -174,7 +160,7 @@ menu)
     start_game
     check_fills_output
     screenshot "$E2E_TMP/menu.png"
-    for top in 100 300 500; do check_button "$E2E_TMP/menu.png" "$top"; done
+    for top in 100 300 500; do check_button "$E2E_TMP/menu.png" "$BUTTONS" "$top"; done
     for point in "0 0" "$((WIDTH - 1)) $((HEIGHT - 1))" "$((WIDTH - 1)) 0" "0 $((HEIGHT - 1))" "$((WIDTH / 2)) 250"; do
         [ "$(pixel_of "$E2E_TMP/menu.png" $point)" = "$BLACK" ] || fail "($point) is not black"
     done

@@ -1,0 +1,278 @@
+#!/usr/bin/env bash
+# End-to-end cases for the game natively on Wayland compositors as players have
+# them, checked by the pixels of the compositor's output (compositors.sh).
+#   compositor_e2e.sh CASE COMPOSITOR PROGRAM DATA_DIR PLUG_POINTER
+#
+#   dialogs      the menu over the whole output, the help window and Esc's box
+#                centred, the box's OK clicked, KONIEC: status 0, nothing on stderr
+#   frames       two successive frames of play: only where lice are do they differ
+#   scale2       (sway) a 3840 x 2160 output at scale 2: the game at its real pixels
+#   outputs      (sway) two outputs: the game on the focused one, and laid out
+#                anew when moved to the other
+#   no-keymap    (sway) the last keyboard used has no keymap: the game starts and plays
+#
+# E2E_SHOTS=DIR keeps the screenshots the checks looked at there.
+here=$(dirname "$0")
+source "$here/lib.sh"
+source "$here/compositors.sh"
+
+case_name=$1
+compositor=$2
+program=$3
+data=$4
+plug_pointer=$5
+
+WIDTH=1280
+HEIGHT=800
+BLACK="0 0 0"
+PLATE="153 153 153"
+WHITE="255 255 255"
+BLUE="0 0 255"
+# The dark rim along the top of the strip's panel picture.
+STRIP_RIM="70 44 24"
+
+extra=()
+[ "$case_name" = no-keymap ] && extra=(wtype)
+compositor_require "$compositor" convert od "${extra[@]}"
+trap 'e2e_cleanup; sway_tidy' EXIT
+
+mkdir "$E2E_TMP/data"
+cp "$data"/* "$E2E_TMP/data/"
+cd "$E2E_TMP/data"
+
+keep_shot() {
+    [ -z "${E2E_SHOTS:-}" ] || { mkdir -p "$E2E_SHOTS" && cp "$1" "$E2E_SHOTS/$compositor-$case_name-$(basename "$1")"; }
+}
+
+# The screen the game should fill: its place in the screenshots and its size.
+SCREEN_X=0 SCREEN_Y=0 SCREEN_W=$WIDTH SCREEN_H=$HEIGHT
+# Where the pointer waits, on the strip, away from every check but the frames'
+# (which it does not change).
+park_pointer() { pointer_to $((SCREEN_X + SCREEN_W / 8)) $((SCREEN_Y + SCREEN_H - 50)); }
+
+start_game() {
+    park_pointer
+    start_app "${GAME_ENV[@]}" env --default-signal=INT "$program"
+    wait_menu
+    park_pointer
+}
+
+# What is wrong with the menu in a screenshot, laid out for the screen: the
+# three buttons with their left edges in the middle less 100 and their tops at
+# 100, 300 and 500, the screen's corners black. Nothing when it is right.
+menu_problem() {
+    local file=$1 top point
+    for top in 100 300 500; do
+        button_problem "$file" $((SCREEN_X + SCREEN_W / 2 - 100)) $((SCREEN_Y + top)) | grep . && return
+    done
+    for point in "0 0" "$((SCREEN_W - 1)) 0" "0 $((SCREEN_H - 1))" "$((SCREEN_W - 1)) $((SCREEN_H - 1))"; do
+        read -r x y <<<"$point"
+        [ "$(pixel_of "$file" $((SCREEN_X + x)) $((SCREEN_Y + y)))" = "$BLACK" ] ||
+            { echo "the screen's corner ($x, $y) is not the game's black" && return; }
+    done
+}
+
+# Waits for the start button's plate, then checks the whole menu.
+wait_menu() {
+    local end=$((SECONDS + 30)) problem
+    e2e_waiting "the menu on $SCREEN_W x $SCREEN_H at $SCREEN_X, $SCREEN_Y"
+    until [ "$(pixel $((SCREEN_X + SCREEN_W / 2)) $((SCREEN_Y + 120)))" = "$PLATE" ]; do
+        kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before its menu"
+        [ "$SECONDS" -lt "$end" ] || fail "no start button at ($((SCREEN_W / 2)), 120) of the screen"
+        sleep 0.1
+    done
+    # Once the plate is there, the rest of the frame is too; a compositor may
+    # still be granting the full-screen state.
+    end=$((SECONDS + 10))
+    while :; do
+        screenshot "$E2E_TMP/menu.png"
+        problem=$(menu_problem "$E2E_TMP/menu.png")
+        [ -z "$problem" ] && break
+        [ "$SECONDS" -lt "$end" ] || { keep_shot "$E2E_TMP/menu.png"; fail "the menu: $problem"; }
+        sleep 0.2
+    done
+    keep_shot "$E2E_TMP/menu.png"
+}
+
+# The help window: white, 792 x 466, centred on the screen to a pixel. Its top
+# and bottom are read down a column left of the buttons (whose captions are
+# white too), its sides along its second row.
+check_help() {
+    local file=$E2E_TMP/help.png column top bottom left right
+    column=$((SCREEN_X + SCREEN_W / 2 - 300))
+    read -r top bottom <<<"$(span_of_colour "$file" "1x${SCREEN_H}+$column+$SCREEN_Y" "255,255,255")"
+    [ -n "$top" ] || fail "no help window in column $column"
+    read -r left right <<<"$(span_of_colour "$file" "${SCREEN_W}x1+$SCREEN_X+$((SCREEN_Y + top + 1))" "255,255,255")"
+    echo "help window: columns $left..$right, rows $top..$bottom"
+    [ $((right - left + 1)) = 792 ] && [ $((bottom - top + 1)) = 466 ] ||
+        fail "the help window is $((right - left + 1)) x $((bottom - top + 1)), not 792 x 466"
+    [ $(((left - (SCREEN_W - 1 - right)) ** 2)) -le 1 ] || fail "help window not centred across: $left..$right of $SCREEN_W"
+    [ $(((top - (SCREEN_H - 1 - bottom)) ** 2)) -le 1 ] || fail "help window not centred down: $top..$bottom of $SCREEN_H"
+    HELP_LEFT=$left HELP_TOP=$top
+}
+
+help_and_close() {
+    local end
+    click_at $((SCREEN_X + SCREEN_W / 2)) $((SCREEN_Y + 350))
+    park_pointer
+    wait_pixel $((SCREEN_X + (SCREEN_W - 792) / 2 + 1)) $((SCREEN_Y + (SCREEN_H - 466) / 2 + 1)) "$WHITE"
+    screenshot "$E2E_TMP/help.png"
+    keep_shot "$E2E_TMP/help.png"
+    check_help
+    # Its close button, at the bottom right.
+    click_at $((SCREEN_X + HELP_LEFT + 692)) $((SCREEN_Y + HELP_TOP + 418))
+    park_pointer
+    wait_menu
+}
+
+# Starts a game from the menu and waits until its strip stands at the bottom.
+start_playing() {
+    click_at $((SCREEN_X + SCREEN_W / 2)) $((SCREEN_Y + 150))
+    park_pointer
+    wait_pixel $((SCREEN_X + 60)) $((SCREEN_Y + SCREEN_H - 94)) "$STRIP_RIM"
+}
+
+# Esc ends the game early: its box centred, OK clicked, the menu back.
+end_early_with_ok() {
+    local i
+    press_key Escape
+    wait_message_box "$SCREEN_W" "$SCREEN_H" "$SCREEN_X" "$SCREEN_Y"
+    keep_shot "$E2E_TMP/box.png"
+    click_at $((SCREEN_X + (BOX_LEFT + BOX_RIGHT) / 2)) $((SCREEN_Y + BOX_BOTTOM - 32))
+    park_pointer
+    wait_menu
+}
+
+quit_from_menu() {
+    click_at $((SCREEN_X + SCREEN_W / 2)) $((SCREEN_Y + 550))
+    wait_exit
+    [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after KONIEC"
+    [ -s "$E2E_TMP/err" ] && fail "the program wrote errors"
+    return 0
+}
+
+# The number of pixels of COLOUR in a screenshot, and of pixels that differ
+# between two.
+count_colour() {
+    convert "$1" -alpha off -fill black +opaque "rgb(${2// /,})" -fill white -opaque "rgb(${2// /,})" \
+        -format '%[fx:round(mean*w*h)]' info:
+}
+count_differing() {
+    compare -metric AE "$1" "$2" null: 2>&1 || true
+}
+
+# FRAME with the pixels that are lice in it put on the field as it was before
+# any louse came (REFERENCE): equal to FRAME where nothing but lice changed.
+lice_over_reference() {
+    convert "$2" \( "$1" -alpha set -fill none +opaque "rgb(${BLUE// /,})" \) -composite -alpha off "$3"
+}
+
+case "$case_name" in
+dialogs)
+    compositor_start "$compositor" "$WIDTH" "$HEIGHT"
+    compositor_input "$plug_pointer" "$WIDTH" "$HEIGHT"
+    start_game
+    help_and_close
+    start_playing
+    end_early_with_ok
+    quit_from_menu
+    ;;
+
+frames)
+    # The lice are solid blue (the key colour only in the corner that names it),
+    # on the hair as it ships.
+    convert -size 112x80 xc:blue -fill white -draw 'point 0,79' BMP3:vos_ok.bmp
+    convert -size 112x80 xc:blue -fill white -draw 'point 0,79' BMP3:vos_ne.bmp
+    compositor_start "$compositor" "$WIDTH" "$HEIGHT"
+    compositor_input "$plug_pointer" "$WIDTH" "$HEIGHT"
+    start_game
+    start_playing
+    # The first lice come after two seconds: the field before them.
+    screenshot "$E2E_TMP/before.png"
+    [ "$(count_colour "$E2E_TMP/before.png" "$BLUE")" = 0 ] || fail "lice on the field at the start"
+    # The countdown and the score stand in the top rows: left out of the comparison.
+    field="${WIDTH}x$((HEIGHT - 60))+0+60"
+    convert "$E2E_TMP/before.png" -crop "$field" +repage "$E2E_TMP/reference.png"
+    end=$((SECONDS + 20))
+    e2e_waiting "lice on the field"
+    until screenshot "$E2E_TMP/a.png" && [ "$(count_colour "$E2E_TMP/a.png" "$BLUE")" -gt 500 ]; do
+        [ "$SECONDS" -lt "$end" ] || fail "no lice came"
+        sleep 0.2
+    done
+    # A tick takes a tenth of a second: the next frames differ.
+    sleep 0.3
+    screenshot "$E2E_TMP/b.png"
+    keep_shot "$E2E_TMP/a.png"
+    keep_shot "$E2E_TMP/b.png"
+    for frame in a b; do
+        convert "$E2E_TMP/$frame.png" -crop "$field" +repage "$E2E_TMP/$frame-field.png"
+        lice_over_reference "$E2E_TMP/$frame-field.png" "$E2E_TMP/reference.png" "$E2E_TMP/$frame-expected.png"
+        wrong=$(count_differing "$E2E_TMP/$frame-field.png" "$E2E_TMP/$frame-expected.png")
+        echo "frame $frame: $(count_colour "$E2E_TMP/$frame-field.png" "$BLUE") pixels of lice, $wrong others changed"
+        [ "$wrong" = 0 ] || fail "frame $frame differs from the field in $wrong pixels where no louse is"
+    done
+    moved=$(count_differing "$E2E_TMP/a-field.png" "$E2E_TMP/b-field.png")
+    echo "the two frames differ in $moved pixels"
+    [ "$moved" -gt 0 ] || fail "the lice did not move between the two frames"
+    press_key Escape
+    wait_message_box "$WIDTH" "$HEIGHT"
+    press_key Return
+    wait_menu
+    quit_from_menu
+    ;;
+
+scale2)
+    # A 3840 x 2160 output at scale 2: the game's screen is its 3840 x 2160 real
+    # pixels, as on a 4K monitor without scaling, and the compositor shows its
+    # buffer as it is. The pointer moves in the output's 1920 x 1080 of layout.
+    compositor_start sway 3840 2160 "output * scale 2"
+    compositor_input "$plug_pointer" 1920 1080
+    SCREEN_W=3840 SCREEN_H=2160
+    # grim takes a region in the layout's coordinates: the pixels are read from
+    # a screenshot of the real ones.
+    pixel() { grim "$E2E_TMP/now.png" && pixel_of "$E2E_TMP/now.png" "$1" "$2"; }
+    park_pointer() { pointer_to 240 1050; }
+    start_game
+    # KONIEC at (1920, 550) of the real pixels: the click lands there exactly.
+    click_at 960 275
+    wait_exit
+    [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after KONIEC"
+    [ -s "$E2E_TMP/err" ] && fail "the program wrote errors"
+    ;;
+
+outputs)
+    # 1280 x 800 on the left, 1024 x 768 on the right, which has the focus.
+    SWAY_OUTPUTS=2 compositor_start sway "$WIDTH" "$HEIGHT" "output HEADLESS-2 mode 1024x768 position $WIDTH 0"
+    compositor_input "$plug_pointer" $((WIDTH + 1024)) "$HEIGHT"
+    swaymsg -q focus output HEADLESS-2
+    SCREEN_X=$WIDTH SCREEN_W=1024 SCREEN_H=768
+    start_game
+    # Moved to the other output, it fills that one with a menu laid out for it.
+    swaymsg -q "[pid=$APP_PID] move container to output HEADLESS-1"
+    SCREEN_X=0 SCREEN_W=$WIDTH SCREEN_H=$HEIGHT
+    wait_menu
+    park_pointer
+    start_playing
+    end_early_with_ok
+    quit_from_menu
+    ;;
+
+no-keymap)
+    # The seat's last keyboard is one without a keymap: a virtual keyboard that
+    # has typed nothing yet, kept apart from the others.
+    compositor_start sway "$WIDTH" "$HEIGHT" "seat seat0 keyboard_grouping none"
+    compositor_input "$plug_pointer" "$WIDTH" "$HEIGHT"
+    wtype -s 3600000 x &
+    E2E_PIDS+=($!)
+    sleep 0.5
+    start_game
+    start_playing
+    end_early_with_ok
+    quit_from_menu
+    ;;
+
+*)
+    fail "unknown case $case_name"
+    ;;
+esac
+echo "ok: $case_name ($compositor)"

@@ -2,12 +2,13 @@
 # Sourced by ./play and ./test.
 
 GAME_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libjpeg-dev
-               libxrandr-dev libxext-dev libwayland-dev fonts-liberation2 fonts-dejavu-core fonts-lato)
+               libxrandr-dev libxext-dev libwayland-dev libxkbcommon-dev wayland-protocols
+               fonts-liberation2 fonts-dejavu-core fonts-lato)
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils
                clang libclang-rt-14-dev clang-format-14 build-essential dpkg-dev debhelper devscripts lintian
                desktop-file-utils appstream man-db dbus-x11
                xfwm4 xfce4-panel icewm xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-               x11-xkb-utils fluxbox i3-wm dbus-daemon sway grim wtype xwayland wayland-protocols jq
+               x11-xkb-utils fluxbox i3-wm dbus-daemon sway grim wtype xwayland jq
                weston mutter kwin-wayland libdecor-0-plugin-1-cairo)
 # The Windows build (scripts/build-windows) and its stage of ./test: the 64-bit
 # cross compiler with posix threads, Wine to run what it builds, nasm for

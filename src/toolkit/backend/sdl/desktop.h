@@ -1,6 +1,7 @@
 // What a platform's desktop adds to SDL's windows where SDL alone falls short.
-// Each platform has its own, chosen by the build: linux_desktop.cpp (X11 and
-// Wayland), windows_desktop.cpp.
+// Each platform has its own, chosen by the build: linux_desktop.cpp (X11; on
+// Wayland the game has a back end of its own, backend/wayland/),
+// windows_desktop.cpp.
 #pragma once
 
 #include <SDL.h>
@@ -21,14 +22,6 @@ struct Monitor {
     int Width = 0;
     int Height = 0;
     friend bool operator==(const Monitor&, const Monitor&) = default;
-};
-
-// Frames a window shows by the platform's own means in place of SDL's surface.
-class OwnFrames {
-public:
-    virtual ~OwnFrames() = default;
-    // Shows the frame, the window system told only of `changed`.
-    virtual void Present(const TBitmap& frame, const std::vector<TRect>& changed) = 0;
 };
 
 // A band of rows a window's frame is composed into a part at a time (X11's
@@ -59,10 +52,8 @@ public:
 
     // The flags of a window that fills the screen, beside borderless and hidden.
     virtual Uint32 FillFlags() const = 0;
-    // Whether the window system itself sizes a window that fills the screen.
-    virtual bool SizesFullScreen() const = 0;
-    // A new window; the frames it is to show through, if not SDL's surface.
-    virtual std::unique_ptr<OwnFrames> WindowCreated(SDL_Window* window, bool fillsScreen, bool first) = 0;
+    // A new window.
+    virtual void WindowCreated(SDL_Window* window, bool fillsScreen, bool first) = 0;
     // The band a new window is to be composed through, if any.
     virtual std::unique_ptr<Band> BandFor(SDL_Window* window) = 0;
     // A window that fills the screen enters (or leaves) the full-screen state
@@ -83,8 +74,6 @@ public:
     virtual bool SystemEvent(const SDL_SysWMmsg& message) = 0;
     // Whether the key-down on its way repeats a held key, where SDL cannot tell.
     virtual bool Repeats() const = 0;
-    // SDL asks the program to quit; `any` is one of its windows, or null.
-    virtual void QuitAsked(SDL_Window* any) = 0;
 };
 
 // Prepares SDL's start on this platform (hints, the window system's own

@@ -1,11 +1,10 @@
-// The desktop on Linux: X11 (RandR's monitors, the window manager's full-screen
-// state and dialogs, X errors, X's key events) and Wayland (our own shared
-// buffers, a compositor that has gone).
+// The desktop on Linux under X11: RandR's monitors, the window manager's
+// full-screen state and dialogs, X errors, X's key events. (On Wayland the game
+// has a back end of its own, backend/wayland/.)
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <sys/mman.h>
 #include <unistd.h>
-#include <wayland-client-core.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,26 +12,12 @@
 
 #include "../../errors.h"
 #include "desktop.h"
-#include "process.h"
-#include "wayland_buffers.h"
 #include "window_system.h"
 #include "x11_desktop.h"
 #include "x11_present.h"
 
 namespace desktop {
 namespace {
-
-class WaylandFrames : public OwnFrames {
-public:
-    explicit WaylandFrames(std::unique_ptr<WaylandBuffers> buffers) : buffers_(std::move(buffers)) {}
-    void Present(const TBitmap& frame, const std::vector<TRect>& changed) override
-    {
-        buffers_->Present(frame, changed);
-    }
-
-private:
-    std::unique_ptr<WaylandBuffers> buffers_;
-};
 
 class X11Frames : public Band {
 public:
@@ -51,25 +36,17 @@ public:
     {
         x11::InstallErrorHandlers();
         // SDL would fall back to drawing off screen, where nobody sees the game:
-        // only a real display will do, unless SDL_VIDEODRIVER says otherwise.
-        std::string drivers;
-        if (std::getenv("DISPLAY")) drivers = "x11";
-        if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
-        if (drivers.empty() && !std::getenv("SDL_VIDEODRIVER"))
-            throw EToolkitError(
-                "The game cannot open its window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY "
-                "is set).");
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
+        // only X11 will do, unless SDL_VIDEODRIVER says otherwise.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
         // SDL finds no screen through RandR when no monitor is active, and then
         // none at all: the whole X screen serves instead.
         if (std::getenv("DISPLAY")) {
             x11_ = x11::Desktop::Open();
             if (x11_ && !x11_->MonitorActive()) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
         }
-        // A dock matches the windows to the desktop entry by their class (X11) or
-        // application id (Wayland), which the build names; a user's choice stays.
+        // A dock matches the windows to the desktop entry by their class, which
+        // the build names; a user's choice stays.
         setenv("SDL_VIDEO_X11_WMCLASS", LICE_APP_ID, 0);
-        setenv("SDL_VIDEO_WAYLAND_WMCLASS", LICE_APP_ID, 0);
     }
 
     int StartVideo() override
@@ -90,12 +67,8 @@ public:
 
     void VideoStarted(const std::string& driver) override
     {
-        driver_ = driver;
-        if (driver_ != "x11") x11_.reset();
-        // On X11 the window surface stays in shared memory instead of a software
-        // GL. On Wayland SDL's window surface has no other way than GL, and our
-        // own buffers (WaylandBuffers) take its place; it stays for a window
-        // they cannot serve.
+        if (driver != "x11") x11_.reset();
+        // The window surface stays in shared memory instead of a software GL.
         if (x11_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
 
@@ -106,22 +79,15 @@ public:
         return x11_->PrimaryMonitor();
     }
 
-    // On X11 the window stands on the primary monitor at its size, which is all
-    // a bare X server gives, and asks the window manager for the full-screen
-    // state; a Wayland compositor places and sizes it itself.
-    Uint32 FillFlags() const override { return x11_ ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP; }
-    bool SizesFullScreen() const override { return !x11_; }
+    // The window stands on the primary monitor at its size, which is all a bare
+    // X server gives, and asks the window manager for the full-screen state.
+    Uint32 FillFlags() const override { return SDL_WINDOW_RESIZABLE; }
 
-    std::unique_ptr<OwnFrames> WindowCreated(SDL_Window* window, bool fillsScreen, bool first) override
+    void WindowCreated(SDL_Window* window, bool fillsScreen, bool first) override
     {
-        if (x11_) {
-            if (first) x11_->WatchScreen(window);
-            if (fillsScreen) x11_->AskFullScreen(window, false);
-        }
-        if (driver_ != "wayland") return nullptr;
-        auto buffers = WaylandBuffers::For(window);
-        if (!buffers) return nullptr;
-        return std::make_unique<WaylandFrames>(std::move(buffers));
+        if (!x11_) return;
+        if (first) x11_->WatchScreen(window);
+        if (fillsScreen) x11_->AskFullScreen(window, false);
     }
 
     std::unique_ptr<Band> BandFor(SDL_Window* window) override
@@ -139,10 +105,8 @@ public:
         if (x11_) x11_->AskFullScreen(window, true, on);
     }
 
-    void Shown(SDL_Window* window, SDL_Window* owner, bool fillsScreen, bool first) override
+    void Shown(SDL_Window* window, SDL_Window*, bool fillsScreen, bool first) override
     {
-        // A Wayland window has its toplevel, which takes the parent, only once shown.
-        if (!x11_ && owner) SDL_SetWindowModalFor(window, owner);
         if (x11_ && fillsScreen && first) x11_->AskFullScreen(window, true);
     }
 
@@ -160,10 +124,7 @@ public:
 
     void MarkDialog(SDL_Window* window, SDL_Window* owner) override
     {
-        if (x11_)
-            x11_->MarkDialog(window, owner);
-        else
-            SDL_SetWindowModalFor(window, owner);
+        if (x11_) x11_->MarkDialog(window, owner);
     }
 
     // A new surface's shared memory is mapped page by page as the first frame is
@@ -194,16 +155,6 @@ public:
         return repeats_;
     }
 
-    // SDL asks a program to quit when its Wayland compositor has gone: that
-    // ends the game as a lost X server does.
-    void QuitAsked(SDL_Window* any) override
-    {
-        if (driver_ != "wayland" || !any) return;
-        const auto info = WindowSystemOf(any);
-        if (info && info->subsystem == SDL_SYSWM_WAYLAND && wl_display_get_error(info->info.wl.display) != 0)
-            EndForLostDisplay();
-    }
-
 private:
     // SDL forgets which keys are down when the keyboard passes from one of our
     // windows to another (a box coming up), and then takes the next repeat of a
@@ -231,7 +182,6 @@ private:
     std::map<unsigned, KeyHistory> keys_;
     bool repeats_ = false;  // whether the key-down on its way repeats, as X's event said
 
-    std::string driver_;                 // SDL's video driver
     std::unique_ptr<x11::Desktop> x11_;  // on X11 only
 };
 
@@ -239,10 +189,6 @@ private:
 
 std::unique_ptr<Desktop> MakeDesktop()
 {
-    // Before any connection is opened, so that none takes a standard descriptor.
-    process::OpenStandardDescriptors();
-    process::IgnoreBrokenPipes();
-    process::KeepToRunningSessionBus();
     return std::make_unique<LinuxDesktop>();
 }
 

@@ -13,6 +13,7 @@
 
 #include "backend/backend.h"
 #include "desktop.h"
+#include "sdl_backend.h"
 #include "sdl_ptrs.h"
 
 namespace {
@@ -177,7 +178,7 @@ public:
         Window& w = windows_[id];
         w.window.reset(window);
         w.fillsScreen = fillsScreen;
-        w.own = desktop_->WindowCreated(window, fillsScreen, windows_.size() == 1);
+        desktop_->WindowCreated(window, fillsScreen, windows_.size() == 1);
         w.band = desktop_->BandFor(window);
         return id;
     }
@@ -189,7 +190,6 @@ public:
         auto it = windows_.find(window);
         if (it == windows_.end()) return;
         SDL_Window* w = it->second.window.get();
-        if (it->second.fillsScreen && desktop_->SizesFullScreen()) return;
         // Out of the full-screen state, the new place and size, and into it again.
         const bool refill = it->second.fillsScreen && it->second.shown;
         if (refill) desktop_->FullScreen(w, false);
@@ -245,16 +245,6 @@ public:
         auto it = windows_.find(window);
         if (it == windows_.end()) return {};
         Window& w = it->second;
-        if (w.own) {
-            // Frames of our own, shown by the desktop's own means.
-            int width = 0;
-            int height = 0;
-            SDL_GetWindowSize(w.window.get(), &width, &height);
-            if (width <= 0 || height <= 0) return {};
-            const bool kept = w.pixels.Width() == width && w.pixels.Height() == height;
-            if (!kept) w.pixels.SetSize(width, height);
-            return {&w.pixels, kept};
-        }
         if (w.band) {
             // Composed into the band a few rows at a time; the window shows the rest.
             int width = 0;
@@ -299,10 +289,6 @@ public:
         auto it = windows_.find(window);
         if (it == windows_.end() || changed.empty()) return;
         Window& w = it->second;
-        if (w.own) {
-            w.own->Present(w.pixels, changed);
-            return;
-        }
         if (!w.surface) return;
         std::vector<SDL_Rect> rects;
         for (const TRect& r : changed) rects.push_back(SdlRect(r));
@@ -450,7 +436,6 @@ private:
                 event.repeat = e.key.repeat != 0 || desktop_->Repeats();
                 return true;
             case SDL_QUIT:
-                desktop_->QuitAsked(windows_.empty() ? nullptr : windows_.begin()->second.window.get());
                 event.kind = BackendEvent::CloseRequest;
                 return true;
             case SDL_WINDOWEVENT:
@@ -463,8 +448,6 @@ private:
                         // SDL gives the window a new surface: all of it is composed again.
                         auto it = windows_.find(event.window);
                         if (it != windows_.end()) it->second.surface = nullptr;
-                        // A compositor resizes a full-screen window when its output changes.
-                        if (it != windows_.end() && it->second.fillsScreen && ScreenMoved(event)) return true;
                         event.kind = BackendEvent::Repaint;
                         return true;
                     }
@@ -519,9 +502,6 @@ private:
         void* surfacePixels = nullptr;
         bool direct = false;  // `pixels` are the surface's own
         TBitmap pixels;
-        // The frames it is shown through when not SDL's surface (Wayland's
-        // shared buffers); destroyed before the window.
-        std::unique_ptr<desktop::OwnFrames> own;
         // The band it is shown through, and the size last composed through it.
         std::unique_ptr<desktop::Band> band;
         int bandWidth = 0;
@@ -533,7 +513,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeDefaultBackend()
+std::unique_ptr<Backend> MakeSdlBackend()
 {
     return std::make_unique<SdlBackend>();
 }

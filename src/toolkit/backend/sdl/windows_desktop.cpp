@@ -41,8 +41,7 @@ public:
     // above the task bar; SDL's full-screen modes would change the display's
     // mode or minimise the game when a box takes the keyboard.
     Uint32 FillFlags() const override { return 0; }
-    bool SizesFullScreen() const override { return false; }
-    std::unique_ptr<OwnFrames> WindowCreated(SDL_Window*, bool, bool) override { return nullptr; }
+    void WindowCreated(SDL_Window*, bool, bool) override {}
     std::unique_ptr<Band> BandFor(SDL_Window*) override { return nullptr; }
     void FullScreen(SDL_Window*, bool) override {}
     void Shown(SDL_Window*, SDL_Window*, bool, bool) override {}
@@ -70,7 +69,6 @@ public:
         return false;
     }
     bool Repeats() const override { return repeats_; }
-    void QuitAsked(SDL_Window*) override {}
 
 private:
     bool repeats_ = false;  // whether the key-down on its way repeats, as Windows said

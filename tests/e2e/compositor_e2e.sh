@@ -54,6 +54,7 @@ start_game() {
     park_pointer
     start_app "${GAME_ENV[@]}" env --default-signal=INT "$program"
     wait_menu
+    compositor_first_click $((SCREEN_X + SCREEN_W / 8)) $((SCREEN_Y + SCREEN_H - 50))
     park_pointer
 }
 
@@ -158,13 +159,20 @@ count_colour() {
         -format '%[fx:round(mean*w*h)]' info:
 }
 count_differing() {
-    compare -metric AE "$1" "$2" null: 2>&1 || true
+    { compare -metric AE "$1" "$2" null: 2>&1 || true; } | awk '{ printf "%d", $1 }'
+}
+
+# The rectangle (WxH+X+Y) that holds every pixel differing between two pictures.
+where_differing() {
+    compare "$1" "$2" -compose src -highlight-color white -lowlight-color black png:- 2>/dev/null |
+        convert - -trim -format '%wx%h%X%Y' info:
 }
 
 # FRAME with the pixels that are lice in it put on the field as it was before
 # any louse came (REFERENCE): equal to FRAME where nothing but lice changed.
 lice_over_reference() {
-    convert "$2" \( "$1" -alpha set -fill none +opaque "rgb(${BLUE// /,})" \) -composite -alpha off "$3"
+    local blue="rgb(${BLUE// /,})"
+    convert "$2" "$1" \( "$1" -fill black +opaque "$blue" -fill white -opaque "$blue" \) -composite "$3"
 }
 
 case "$case_name" in
@@ -179,16 +187,22 @@ dialogs)
     ;;
 
 frames)
-    # The lice are solid blue (the key colour only in the corner that names it),
-    # on the hair as it ships.
-    convert -size 112x80 xc:blue -fill white -draw 'point 0,79' BMP3:vos_ok.bmp
-    convert -size 112x80 xc:blue -fill white -draw 'point 0,79' BMP3:vos_ne.bmp
+    # The lice are solid blue on the hair as it ships, their see-through key
+    # colour only along the bottom row, so that the bottom-left corner that names
+    # it is that colour in the mirrored picture too.
+    for louse in vos_ok vos_ne; do
+        convert -size 112x80 xc:blue -fill white -draw 'line 0,79 111,79' BMP3:$louse.bmp
+    done
     compositor_start "$compositor" "$WIDTH" "$HEIGHT"
     compositor_input "$plug_pointer" "$WIDTH" "$HEIGHT"
     start_game
     start_playing
-    # The first lice come after two seconds: the field before them.
+    # The hair comes with the first tick, the first lice two seconds later: the
+    # field before them.
+    wait_pixel_leaves $((WIDTH / 2)) $((HEIGHT / 2)) "$BLACK" 10
     screenshot "$E2E_TMP/before.png"
+    [ "$(pixel_of "$E2E_TMP/before.png" $((WIDTH / 2)) $((HEIGHT / 2)))" != "$BLACK" ] || fail "no hair on the field"
+    keep_shot "$E2E_TMP/before.png"
     [ "$(count_colour "$E2E_TMP/before.png" "$BLUE")" = 0 ] || fail "lice on the field at the start"
     # The countdown and the score stand in the top rows: left out of the comparison.
     field="${WIDTH}x$((HEIGHT - 60))+0+60"
@@ -209,7 +223,8 @@ frames)
         lice_over_reference "$E2E_TMP/$frame-field.png" "$E2E_TMP/reference.png" "$E2E_TMP/$frame-expected.png"
         wrong=$(count_differing "$E2E_TMP/$frame-field.png" "$E2E_TMP/$frame-expected.png")
         echo "frame $frame: $(count_colour "$E2E_TMP/$frame-field.png" "$BLUE") pixels of lice, $wrong others changed"
-        [ "$wrong" = 0 ] || fail "frame $frame differs from the field in $wrong pixels where no louse is"
+        [ "$wrong" = 0 ] || fail "frame $frame differs from the field in $wrong pixels where no louse is," \
+            "within $(where_differing "$E2E_TMP/$frame-field.png" "$E2E_TMP/$frame-expected.png") of the field below row 60"
     done
     moved=$(count_differing "$E2E_TMP/a-field.png" "$E2E_TMP/b-field.png")
     echo "the two frames differ in $moved pixels"

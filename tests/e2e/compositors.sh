@@ -105,3 +105,10 @@ compositor_input() {
     click_at() { xdotool mousemove "$1" "$2" click "${3:-1}"; }
     press_key() { xdotool key "$1"; }
 }
+
+# Once the game shows its first window: a nested mutter keeps the first click
+# on its output for itself (seen here with every client), so it gets one where
+# the game's menu takes none, at X Y.
+compositor_first_click() {
+    [ "$COMPOSITOR" != mutter ] || xdotool mousemove "$1" "$2" click 1
+}

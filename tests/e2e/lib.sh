@@ -214,9 +214,11 @@ expect_display_lost() {
 
 # Where a colour first and last appears along a one-pixel-wide strip of a
 # screenshot (geometry WxH+X+Y), as "first last" counted from the strip's start.
+# Outputs that leave part of their layout uncovered give a screenshot with an
+# alpha channel, which the colour is compared without.
 span_of_colour() {
     local file=$1 geometry=$2 colour=$3
-    convert "$file" -crop "$geometry" +repage -depth 8 txt:- |
+    convert "$file" -crop "$geometry" +repage -alpha off -depth 8 txt:- |
         awk -F'[,:]' -v want="($colour)" '
             index($0, want) { pos = $1 + $2; if (!count++) first = pos; last = pos }
             END { if (count) print first, last }'
@@ -238,7 +240,10 @@ wait_message_box() {
         [ "$SECONDS" -lt "$end" ] || break
         sleep 0.1
     done
-    [ -n "$span" ] || fail "no message box on the middle row"
+    if [ -z "$span" ]; then
+        [ -z "${E2E_SHOTS:-}" ] || { mkdir -p "$E2E_SHOTS" && cp "$E2E_TMP/box.png" "$E2E_SHOTS/no-box.png"; }
+        fail "no message box on the middle row"
+    fi
     read -r BOX_LEFT BOX_RIGHT <<<"$span"
     read -r BOX_TOP BOX_BOTTOM <<<"$(span_of_colour "$E2E_TMP/box.png" "1x${height}+$((x + BOX_LEFT + 3))+$y" "$BOX_FRAME")"
     echo "message box: columns $BOX_LEFT..$BOX_RIGHT, rows $BOX_TOP..$BOX_BOTTOM"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end cases for the game natively on Wayland compositors as players have
 # them, checked by the pixels of the compositor's output (compositors.sh).
-#   compositor_e2e.sh CASE COMPOSITOR PROGRAM DATA_DIR PLUG_POINTER
+#   compositor_e2e.sh CASE COMPOSITOR PROGRAM DATA_DIR PLUG_POINTER PLUG_KEYBOARD
 #
 #   dialogs      the menu over the whole output, the help window and Esc's box
 #                centred, the box's OK clicked, KONIEC: status 0, nothing on stderr
@@ -21,6 +21,7 @@ compositor=$2
 program=$3
 data=$4
 plug_pointer=$5
+plug_keyboard=$6
 
 WIDTH=1280
 HEIGHT=800
@@ -31,9 +32,7 @@ BLUE="0 0 255"
 # The dark rim along the top of the strip's panel picture.
 STRIP_RIM="70 44 24"
 
-extra=()
-[ "$case_name" = no-keymap ] && extra=(wtype)
-compositor_require "$compositor" convert od "${extra[@]}"
+compositor_require "$compositor" convert compare od
 trap 'e2e_cleanup; sway_tidy' EXIT
 
 mkdir "$E2E_TMP/data"
@@ -274,12 +273,20 @@ outputs)
 
 no-keymap)
     # The seat's last keyboard is one without a keymap: a virtual keyboard that
-    # has typed nothing yet, kept apart from the others.
+    # has typed nothing yet, kept apart from the others, which the game binds
+    # first; the keys come later from wtype's keyboards, each with its keymap.
     compositor_start sway "$WIDTH" "$HEIGHT" "seat seat0 keyboard_grouping none"
     compositor_input "$plug_pointer" "$WIDTH" "$HEIGHT"
-    wtype -s 3600000 x &
+    mkfifo "$E2E_TMP/keyboard.in"
+    WAYLAND_DISPLAY=$WAYLAND_DISPLAY "$plug_keyboard" <"$E2E_TMP/keyboard.in" >"$E2E_TMP/keyboard.out" &
     E2E_PIDS+=($!)
-    sleep 0.5
+    # It stays plugged while this script holds the pipe open.
+    exec 7>"$E2E_TMP/keyboard.in"
+    end=$((SECONDS + 10))
+    until grep -qx plugged "$E2E_TMP/keyboard.out"; do
+        [ "$SECONDS" -lt "$end" ] || fail "no keyboard without a keymap plugged"
+        sleep 0.1
+    done
     start_game
     start_playing
     end_early_with_ok

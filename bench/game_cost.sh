@@ -6,12 +6,20 @@
 # graphics card does.
 #
 #   bench/game_cost.sh [--wayland] [BUILD_DIR]      (default: build, configured in Release)
+#   GAME=OTHER/projekt bench/game_cost.sh ...       (another build of the game, same yardsticks)
 #
 # In Xvfb the first frame is timed against bench/empty_window, the least SDL2
 # program that shows one full-screen frame, started alternately with the game
 # (STARTS times each, 7 unless told) and with D-Bus switched off; the game runs
 # with the environment it is given, so `dbus-run-session bench/game_cost.sh`
 # times it with a session bus. The memory in play is also measured at 3840 x 2160.
+#
+# On Wayland the first frame is timed the same way against bench/shm_window, the
+# least client that shows one full-screen frame through one wl_shm buffer; both
+# are seen on the screen through grim. It also tells whether an EGL or GL
+# library is mapped into the game in play, and how many buffers the game makes
+# from its start through a few seconds of play (counted in a start of its own,
+# with the protocol traced).
 #
 # CPU comes from /proc/PID/stat (user + system, in clock ticks) and, finer, from
 # the scheduler's nanoseconds of every thread; the display server's own CPU is
@@ -29,9 +37,10 @@ height=1080
 starts=${STARTS:-7}
 seconds=10
 
-game=$build/projekt
+# GAME=PATH times another build of the game beside this build's yardsticks.
+game=${GAME:-$build/projekt}
 if [ -n "$wayland" ]; then
-    cmake --build "$build" --target projekt plug_pointer >/dev/null
+    cmake --build "$build" --target projekt plug_pointer shm_window >/dev/null
     source "$root/tests/e2e/sway.sh"
     missing=$(sway_missing_tool)
     [ -z "$missing" ] || { echo "$missing is not installed (./test installs it)" >&2 && exit 1; }
@@ -40,6 +49,7 @@ else
 fi
 probe=$build/bench/first_frame
 empty=$build/bench/empty_window
+[ -z "$wayland" ] || empty=$build/bench/shm_window
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/game-cost.XXXXXX")
 pids=()
@@ -103,15 +113,16 @@ ticks() { awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
 nanoseconds() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f\n", sum }'; }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
-# Starts the game, or on X11 the program given; leaves its pid in $pid and the
-# time to its first frame in $first_ms. The probe watches the X server; on Wayland
-# the screenshots that look for the frame take a few milliseconds each, which the
-# time includes.
+# Starts the game, or the program given; leaves its pid in $pid and the time to
+# its first frame in $first_ms. The probe watches the X server; on Wayland the
+# screenshots that look for the frame take a few milliseconds each, for the
+# game and for the yardstick alike, which the time includes.
 launch() {
     if [ -n "$wayland" ]; then
         local from=$EPOCHREALTIME
+        [ $# -gt 0 ] || set -- "$game"
         (cd "$root/data" && exec env -u DISPLAY SDL_VIDEODRIVER=wayland XDG_RUNTIME_DIR="$tmp/game-run" \
-            DBUS_SESSION_BUS_ADDRESS=disabled: "$game") 2>"$tmp/game.err" &
+            DBUS_SESSION_BUS_ADDRESS=disabled: "$@") 2>"$tmp/game.err" &
         pid=$!
         pids+=("$pid")
         for _ in $(seq 400); do
@@ -163,15 +174,17 @@ start_a_game() {
 }
 
 # Time to the first menu frame, over several starts (the first warms the caches);
-# on X11 each start of the game follows one of the empty window.
+# each start of the game follows one of the yardstick.
 times=()
 empty_times=()
 for i in $(seq "$starts"); do
     if [ -z "$wayland" ]; then
         launch env DBUS_SESSION_BUS_ADDRESS=disabled: "$empty" 999999
-        empty_times+=("$first_ms")
-        end_launched
+    else
+        launch "$empty" 999999 stay
     fi
+    empty_times+=("$first_ms")
+    end_launched
     launch
     times+=("$first_ms")
     end_launched
@@ -190,8 +203,22 @@ start_a_game
 sleep 1
 read -r play_ticks play_ns server_play <<<"$(cpu_over_seconds)"
 rss=$(rss_kb "$pid")
+gl_libraries=$(awk '$6 ~ /lib(EGL|GL|GLX|GLESv2|gallium|glapi)[^\/]*$|_dri\.so$/ { n = split($6, p, "/"); print p[n] }' \
+    "/proc/$pid/maps" | sort -u | xargs)
 kill -0 "$pid" || { echo "the game ended during play" >&2; exit 1; }
 end_launched
+
+# The buffers of the window's size the game makes on Wayland, from its start
+# through 3 s of play.
+if [ -n "$wayland" ]; then
+    launch env WAYLAND_DEBUG=client "$game"
+    pointer 50 50
+    start_a_game
+    sleep 3
+    end_launched
+    # Only the window's own: a cursor's images are buffers too, of a few pixels.
+    buffers=$(grep -cE -- "-> .*\\(new id wl_buffer@[0-9]+, ([0-9]+, )?$width, $height," "$tmp/game.err" || true)
+fi
 
 # The memory in play on a 4K screen.
 if [ -z "$wayland" ]; then
@@ -218,7 +245,7 @@ megabytes() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 if [ -n "$wayland" ]; then
     echo "The game natively on Wayland, in a headless sway drawing with pixman, at ${width} x ${height}" \
         "($(nproc) cores; clock ticks of 1/$hz s)"
-    play_target=5
+    play_target=2
 else
     echo "The game in Xvfb at ${width} x ${height} ($(nproc) cores; clock ticks of 1/$hz s)," \
         "session bus: ${DBUS_SESSION_BUS_ADDRESS:-none}"
@@ -226,13 +253,18 @@ else
 fi
 printf 'first menu frame:   median %s ms, fastest %s ms of %d starts   (target <= 300 ms)\n' \
     "$median" "$fastest" "$starts"
+empty_median=$(median_of "${empty_times[@]}")
 if [ -z "$wayland" ]; then
-    empty_median=$(median_of "${empty_times[@]}")
     printf 'empty window:       median %s ms, fastest %s ms of %d starts (no D-Bus)\n' \
         "$empty_median" "$(fastest_of "${empty_times[@]}")" "$starts"
-    printf 'game / empty:       %s   (target <= 1.0)\n' \
-        "$(awk -v g="$median" -v e="$empty_median" 'BEGIN { printf "%.2f", g / e }')"
+    ratio_target=1.0
+else
+    printf 'one wl_shm buffer:  median %s ms, fastest %s ms of %d starts (bench/shm_window)\n' \
+        "$empty_median" "$(fastest_of "${empty_times[@]}")" "$starts"
+    ratio_target=1.2
 fi
+printf 'game / yardstick:   %s   (target <= %s)\n' \
+    "$(awk -v g="$median" -v e="$empty_median" 'BEGIN { printf "%.2f", g / e }')" "$ratio_target"
 printf 'menu, %d s at rest: %d ticks, %.1f ms CPU = %s %% of a core; %s %d ticks   (target 0 ticks)\n' \
     "$seconds" "$menu_ticks" "$(awk -v n="$menu_ns" 'BEGIN { print n / 1e6 }')" "$(percent "$menu_ns")" \
     "$server_name" "$server_menu"
@@ -240,9 +272,9 @@ printf 'play, %d s:         %d ticks, %.1f ms CPU = %s %% of a core; %s %d ticks
     "$seconds" "$play_ticks" "$(awk -v n="$play_ns" 'BEGIN { print n / 1e6 }')" "$(percent "$play_ns")" \
     "$server_name" "$server_play" "$play_target"
 if [ -n "$wayland" ]; then
-    # SDL loads GL for every Wayland window, used or not: its libraries alone
-    # take some 70 MB.
-    printf 'resident in play:   %s MB   (no target on Wayland)\n' "$(megabytes "$rss")"
+    printf 'resident in play:   %s MB   (target <= 64 MB)\n' "$(megabytes "$rss")"
+    printf 'EGL/GL mapped:      %s   (target none)\n' "${gl_libraries:-none}"
+    printf 'buffers made:       %s from the start through 3 s of play   (target <= 2)\n' "$buffers"
 else
     printf 'resident in play:   %s MB at 1920 x 1080 (target <= 48 MB), %s MB at 3840 x 2160 (target <= 100 MB)\n' \
         "$(megabytes "$rss")" "$(megabytes "$rss_4k")"

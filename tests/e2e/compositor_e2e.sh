@@ -177,7 +177,7 @@ lice_over_reference() {
 case "$case_name" in
 dialogs)
     compositor_start "$compositor" "$WIDTH" "$HEIGHT"
-    compositor_input "$plug_pointer" "$WIDTH" "$HEIGHT"
+    compositor_input "$plug_pointer" "$WIDTH" "$HEIGHT" "$plug_keyboard"
     start_game
     help_and_close
     start_playing
@@ -193,7 +193,7 @@ frames)
         convert -size 112x80 xc:blue -fill white -draw 'line 0,79 111,79' BMP3:$louse.bmp
     done
     compositor_start "$compositor" "$WIDTH" "$HEIGHT"
-    compositor_input "$plug_pointer" "$WIDTH" "$HEIGHT"
+    compositor_input "$plug_pointer" "$WIDTH" "$HEIGHT" "$plug_keyboard"
     start_game
     start_playing
     # The hair comes with the first tick, the first lice two seconds later: the
@@ -240,7 +240,7 @@ scale2)
     # pixels, as on a 4K monitor without scaling, and the compositor shows its
     # buffer as it is. The pointer moves in the output's 1920 x 1080 of layout.
     compositor_start sway 3840 2160 "output * scale 2"
-    compositor_input "$plug_pointer" 1920 1080
+    compositor_input "$plug_pointer" 1920 1080 "$plug_keyboard"
     SCREEN_W=3840 SCREEN_H=2160
     # grim takes a region in the layout's coordinates: the pixels are read from
     # a screenshot of the real ones.
@@ -257,7 +257,7 @@ scale2)
 outputs)
     # 1280 x 800 on the left, 1024 x 768 on the right, which has the focus.
     SWAY_OUTPUTS=2 compositor_start sway "$WIDTH" "$HEIGHT" "output HEADLESS-2 mode 1024x768 position $WIDTH 0"
-    compositor_input "$plug_pointer" $((WIDTH + 1024)) "$HEIGHT"
+    compositor_input "$plug_pointer" $((WIDTH + 1024)) "$HEIGHT" "$plug_keyboard"
     swaymsg -q focus output HEADLESS-2
     SCREEN_X=$WIDTH SCREEN_W=1024 SCREEN_H=768
     start_game
@@ -272,21 +272,11 @@ outputs)
     ;;
 
 no-keymap)
-    # The seat's last keyboard is one without a keymap: a virtual keyboard that
-    # has typed nothing yet, kept apart from the others, which the game binds
-    # first; the keys come later from wtype's keyboards, each with its keymap.
+    # The seat's last keyboard is one without a keymap: our keyboard that has
+    # typed nothing, which the game binds first, kept apart from the others; the
+    # keys come later from wtype's keyboards, each with its keymap.
     compositor_start sway "$WIDTH" "$HEIGHT" "seat seat0 keyboard_grouping none"
-    compositor_input "$plug_pointer" "$WIDTH" "$HEIGHT"
-    mkfifo "$E2E_TMP/keyboard.in"
-    WAYLAND_DISPLAY=$WAYLAND_DISPLAY "$plug_keyboard" <"$E2E_TMP/keyboard.in" >"$E2E_TMP/keyboard.out" &
-    E2E_PIDS+=($!)
-    # It stays plugged while this script holds the pipe open.
-    exec 7>"$E2E_TMP/keyboard.in"
-    end=$((SECONDS + 10))
-    until grep -qx plugged "$E2E_TMP/keyboard.out"; do
-        [ "$SECONDS" -lt "$end" ] || fail "no keyboard without a keymap plugged"
-        sleep 0.1
-    done
+    compositor_input "$plug_pointer" "$WIDTH" "$HEIGHT" "$plug_keyboard"
     start_game
     start_playing
     end_early_with_ok

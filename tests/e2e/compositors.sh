@@ -90,12 +90,15 @@ compositor_start() {
     GAME_ENV+=(WAYLAND_DISPLAY="$run/wayland-lice")
 }
 
-# The pointer and the keys. On sway the virtual pointer covers WIDTH x HEIGHT of
-# its outputs' layout.
+# The pointer and the keys. On sway the virtual pointer (PLUG_POINTER) covers
+# WIDTH x HEIGHT of its outputs' layout, and a keyboard that never types
+# (PLUG_KEYBOARD) keeps the seat's keyboard there between wtype's keys.
 compositor_input() {
     if [ "$COMPOSITOR" = sway ]; then
         sway_plug_pointer "$1" "$2" "$3" || fail "no virtual pointer"
         E2E_PIDS+=("$POINTER_PID")
+        sway_plug_keyboard "$4" || fail "no virtual keyboard"
+        E2E_PIDS+=("$KEYBOARD_PID")
         pixel() { sway_pixel "$@"; }
         screenshot() { sway_screenshot "$@"; }
         return

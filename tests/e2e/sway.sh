@@ -91,6 +91,25 @@ sway_plug_pointer() {
     return 1
 }
 
+# Plugs a keyboard of ours that never types (see plug_keyboard.cpp) and stays
+# while the script runs, and keeps its pid in KEYBOARD_PID. Without it the seat
+# has a keyboard only while a wtype runs, and a program that reads its events
+# late binds that keyboard after wtype's key has gone by.
+sway_plug_keyboard() {
+    local program=$1 i
+    mkfifo "$SWAY_TMP/keyboard.in"
+    "$program" <"$SWAY_TMP/keyboard.in" >"$SWAY_TMP/keyboard.out" 2>&1 &
+    KEYBOARD_PID=$!
+    # The keyboard stays plugged while this script holds the pipe open.
+    exec {SWAY_KEYBOARD_FD}>"$SWAY_TMP/keyboard.in"
+    for i in $(seq 50); do
+        grep -qx plugged "$SWAY_TMP/keyboard.out" && return 0
+        sleep 0.1
+    done
+    cat "$SWAY_TMP/keyboard.out" >&2
+    return 1
+}
+
 # Tells the pointer one command and waits until the compositor has it.
 pointer_says() {
     local reply=

@@ -3,7 +3,7 @@
 # natively (SDL's Wayland driver) or through sway's XWayland, driven by a virtual
 # pointer of ours and by wtype, checked by the pixels of grim's screenshots and
 # by the compositor's tree of windows.
-#   wayland_e2e.sh CASE native|xwayland PROGRAM DATA_DIR PLUG_POINTER
+#   wayland_e2e.sh CASE native|xwayland PROGRAM DATA_DIR PLUG_POINTER PLUG_KEYBOARD
 here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/sway.sh"
@@ -13,6 +13,7 @@ mode=$2
 program=$3
 data=$4
 plug_pointer=$5
+plug_keyboard=$6
 
 WIDTH=1280
 HEIGHT=800
@@ -46,6 +47,8 @@ E2E_PIDS+=("$SWAY_PID")
 sway_wait || fail "sway did not start"
 sway_plug_pointer "$plug_pointer" "$WIDTH" "$HEIGHT" || fail "no virtual pointer"
 E2E_PIDS+=("$POINTER_PID")
+sway_plug_keyboard "$plug_keyboard" || fail "no virtual keyboard"
+E2E_PIDS+=("$KEYBOARD_PID")
 
 case $mode in
 native)

@@ -240,6 +240,7 @@ private:
     Window& MakeWindow(bool fillsScreen);
     void MakeToplevel(Window& w);
     void DropToplevel(Window& w);
+    void FixSize(Window& w);
     // Commits the toplevel without a buffer and waits for its first configure.
     bool MapRequest(Window& w);
     // How many of the window's pixels stand in one of the compositor's units.
@@ -610,7 +611,17 @@ void WaylandBackend::MakeToplevel(Window& w)
     xdg_toplevel_set_app_id(w.toplevel, LICE_APP_ID);
     if (const Window* owner = Find(w.owner); owner && owner->toplevel)
         xdg_toplevel_set_parent(w.toplevel, owner->toplevel);
+    FixSize(w);
     w.configured = false;
+}
+
+void WaylandBackend::FixSize(Window& w)
+{
+    // A window of its own size only: a tiling compositor floats it rather than
+    // stretching it over the output.
+    if (w.fillsScreen || !w.toplevel) return;
+    xdg_toplevel_set_min_size(w.toplevel, w.width, w.height);
+    xdg_toplevel_set_max_size(w.toplevel, w.width, w.height);
 }
 
 void WaylandBackend::DropToplevel(Window& w)
@@ -646,6 +657,7 @@ int WaylandBackend::CreateWindow(int /*left*/, int /*top*/, int width, int heigh
     Window& w = MakeWindow(fillsScreen);
     w.width = std::max(width, 1);
     w.height = std::max(height, 1);
+    FixSize(w);
     return w.id;
 }
 
@@ -679,6 +691,7 @@ void WaylandBackend::SetWindowBounds(int window, int /*left*/, int /*top*/, int 
     if (!w || w->fillsScreen) return;
     w->width = std::max(width, 1);
     w->height = std::max(height, 1);
+    FixSize(*w);
 }
 
 void WaylandBackend::ShowWindow(int window, bool visible)

@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../errors.h"
@@ -33,6 +34,8 @@ namespace {
 
 // How long the start waits for the compositor to size the full-screen window.
 constexpr int ConfigureWaitMs = 5000;
+// How long a frame waits for the compositor to let a buffer go.
+constexpr std::uint64_t ReleaseWaitMs = 200;
 // Two presses of a button this close in time and place are a double click.
 constexpr std::uint64_t DoubleClickMs = 500;
 constexpr int DoubleClickRadius = 32;
@@ -132,8 +135,9 @@ struct Window {
 
     BufferBook book;
     std::vector<std::unique_ptr<ShmBuffer>> buffers;
-    int taken = -1;  // the buffer handed out to compose in
-    TBitmap pixels;  // the taken buffer's memory, as the toolkit sees it
+    int taken = -1;        // the buffer handed out to compose in
+    bool starved = false;  // a frame waits for a buffer the compositor holds
+    TBitmap pixels;        // the taken buffer's memory, as the toolkit sees it
 };
 
 struct Seat {
@@ -837,8 +841,15 @@ void WaylandBackend::UpdateScreen()
 void WaylandBackend::Released(wl_buffer* buffer)
 {
     for (auto& [id, w] : windows_)
-        for (auto& b : w->buffers)
-            if (b->buffer == buffer) w->book.Released(b->index);
+        for (auto& b : w->buffers) {
+            if (b->buffer != buffer) continue;
+            w->book.Released(b->index);
+            if (!std::exchange(w->starved, false)) continue;
+            BackendEvent repaint;
+            repaint.kind = BackendEvent::Repaint;
+            repaint.window = w->id;
+            Push(repaint);
+        }
 }
 
 Backend::Pixels WaylandBackend::WindowPixels(int window)
@@ -846,6 +857,7 @@ Backend::Pixels WaylandBackend::WindowPixels(int window)
     Window* w = Find(window);
     if (!w || !w->shown || !w->configured) return {};
     const int id = w->id;
+    const std::uint64_t until = MonotonicMs() + ReleaseWaitMs;
     for (;;) {
         const auto [width, height] = PixelSize(*w);
         if (width <= 0 || height <= 0) return {};
@@ -858,8 +870,15 @@ Backend::Pixels WaylandBackend::WindowPixels(int window)
         }
         const std::optional<BufferBook::Pick> pick = w->book.Take();
         if (!pick) {
-            // Both buffers held: the compositor lets one go once it has shown the other.
-            Dispatch(-1);
+            // Both buffers held: the compositor lets one go once it has shown
+            // the other. One that keeps both (a window it does not show) does
+            // not stop the game: the frame waits, and the release brings it.
+            const std::uint64_t now = MonotonicMs();
+            if (now >= until) {
+                w->starved = true;
+                return {};
+            }
+            Dispatch(int(until - now));
             w = Find(id);
             if (!w || !w->shown || !w->configured) return {};
             continue;

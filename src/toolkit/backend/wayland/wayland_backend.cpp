@@ -254,6 +254,8 @@ private:
     // The window's size in pixels: the screen's for one that fills it.
     std::pair<int, int> PixelSize(const Window& w) const;
     void UpdateScreen();
+    // Whether the surface was told another scale than the window's now.
+    bool ScaleChanged(const Window& w) const;
     void ScaleSurface(Window& w);
     void ApplyCursor(Seat& seat);
     wl_cursor_theme* Theme(int scale);
@@ -827,6 +829,14 @@ void WaylandBackend::UpdateScreen()
                 break;
             }
     }
+    // A new scale of the same pixels changes no layout, but what is shown must
+    // be told the scale at once.
+    if (fill->shown && !fill->starved && ScaleChanged(*fill)) {
+        BackendEvent repaint;
+        repaint.kind = BackendEvent::Repaint;
+        repaint.window = fill->id;
+        Push(repaint);
+    }
     const auto [width, height] = PixelSize(*fill);
     if (width <= 0 || height <= 0 || (width == screenWidth_ && height == screenHeight_)) return;
     screenWidth_ = width;
@@ -913,6 +923,19 @@ Backend::Pixels WaylandBackend::WindowPixels(int window)
         w->pixels.UsePixels(to.Row(0), width, height, width);
         return {&w->pixels, pick->kept};
     }
+}
+
+bool WaylandBackend::ScaleChanged(const Window& w) const
+{
+    if (Fractional(w)) {
+        const auto [width, height] = PixelSize(w);
+        return w.bufferScale != 1 ||
+               w.viewportWidth !=
+                   std::max(1, int(std::lround(width * double(FractionalUnit) / w.preferredScale))) ||
+               w.viewportHeight !=
+                   std::max(1, int(std::lround(height * double(FractionalUnit) / w.preferredScale)));
+    }
+    return w.viewportWidth != 0 || w.bufferScale != IntegerScale(w);
 }
 
 void WaylandBackend::ScaleSurface(Window& w)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end cases for the game on Wayland: in a headless sway at 1280 x 800, run
-# natively (SDL's Wayland driver) or through sway's XWayland, driven by a virtual
-# pointer of ours and by wtype, checked by the pixels of grim's screenshots and
-# by the compositor's tree of windows.
+# natively (the game's own Wayland back end) or through sway's XWayland, driven
+# by a virtual pointer of ours and by wtype, checked by the pixels of grim's
+# screenshots and by the compositor's tree of windows.
 #   wayland_e2e.sh CASE native|xwayland PROGRAM DATA_DIR PLUG_POINTER PLUG_KEYBOARD
 here=$(dirname "$0")
 source "$here/lib.sh"
@@ -53,12 +53,8 @@ E2E_PIDS+=("$KEYBOARD_PID")
 case $mode in
 native)
     mkdir -m 0700 "$E2E_TMP/game-run"
-    # In the sanitizer build, SDL's Wayland driver and the software GL it draws
-    # through leave a few kilobytes behind at the end, some in a driver already
-    # unloaded, so no suppression can name them; the same game on X11 (the
-    # XWayland cases and the Xvfb ones) still checks for leaks of ours.
-    game_env=(env -u DISPLAY SDL_VIDEODRIVER=wayland XDG_RUNTIME_DIR="$E2E_TMP/game-run"
-              ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+    # Asked for as players of SDL programs ask for Wayland.
+    game_env=(env -u DISPLAY SDL_VIDEODRIVER=wayland XDG_RUNTIME_DIR="$E2E_TMP/game-run")
     ;;
 xwayland)
     display=$(sway_xwayland_display) || fail "no XWayland"

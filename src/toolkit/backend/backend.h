@@ -1,5 +1,6 @@
-// The one interface through which the toolkit reaches the machine. `sdl` is the
-// real one; `headless` keeps everything in memory for tests.
+// The one interface through which the toolkit reaches the machine. `sdl` (X11,
+// Windows) and `wayland` are the real ones; `headless` keeps everything in
+// memory for tests.
 #pragma once
 
 #include <cstdint>
@@ -84,5 +85,6 @@ public:
     virtual bool WaitEvent(BackendEvent& event, int timeoutMs) = 0;
 };
 
-// The back end linked into the program (each back end library defines it).
+// The back end linked into the program (each back end library defines it; on
+// Linux it chooses between X11 and Wayland once, at the start).
 std::unique_ptr<Backend> MakeDefaultBackend();

@@ -24,13 +24,13 @@ const StandIn StandIns[] = {
     {"Arial Black", "Lato", FC_WEIGHT_BLACK},
 };
 
-// fontconfig keeps its configuration until told to let it go, at the end.
+// Started once, never finished: FcFini at exit aborts while another library
+// still holds fontconfig's caches (libdecor's plugin, through pango).
 struct Fontconfig {
     Fontconfig()
     {
         if (!FcInit()) throw EToolkitError(NoFont);
     }
-    ~Fontconfig() { FcFini(); }
 };
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../errors.h"
@@ -33,6 +34,8 @@ namespace {
 
 // How long the start waits for the compositor to size the full-screen window.
 constexpr int ConfigureWaitMs = 5000;
+// How long a frame waits for the compositor to let a buffer go.
+constexpr std::uint64_t ReleaseWaitMs = 200;
 // Two presses of a button this close in time and place are a double click.
 constexpr std::uint64_t DoubleClickMs = 500;
 constexpr int DoubleClickRadius = 32;
@@ -132,8 +135,9 @@ struct Window {
 
     BufferBook book;
     std::vector<std::unique_ptr<ShmBuffer>> buffers;
-    int taken = -1;  // the buffer handed out to compose in
-    TBitmap pixels;  // the taken buffer's memory, as the toolkit sees it
+    int taken = -1;        // the buffer handed out to compose in
+    bool starved = false;  // a frame waits for a buffer the compositor holds
+    TBitmap pixels;        // the taken buffer's memory, as the toolkit sees it
 };
 
 struct Seat {
@@ -240,6 +244,7 @@ private:
     Window& MakeWindow(bool fillsScreen);
     void MakeToplevel(Window& w);
     void DropToplevel(Window& w);
+    void FixSize(Window& w);
     // Commits the toplevel without a buffer and waits for its first configure.
     bool MapRequest(Window& w);
     // How many of the window's pixels stand in one of the compositor's units.
@@ -249,6 +254,8 @@ private:
     // The window's size in pixels: the screen's for one that fills it.
     std::pair<int, int> PixelSize(const Window& w) const;
     void UpdateScreen();
+    // Whether the surface was told another scale than the window's now.
+    bool ScaleChanged(const Window& w) const;
     void ScaleSurface(Window& w);
     void ApplyCursor(Seat& seat);
     wl_cursor_theme* Theme(int scale);
@@ -610,7 +617,17 @@ void WaylandBackend::MakeToplevel(Window& w)
     xdg_toplevel_set_app_id(w.toplevel, LICE_APP_ID);
     if (const Window* owner = Find(w.owner); owner && owner->toplevel)
         xdg_toplevel_set_parent(w.toplevel, owner->toplevel);
+    FixSize(w);
     w.configured = false;
+}
+
+void WaylandBackend::FixSize(Window& w)
+{
+    // A window of its own size only: a tiling compositor floats it rather than
+    // stretching it over the output.
+    if (w.fillsScreen || !w.toplevel) return;
+    xdg_toplevel_set_min_size(w.toplevel, w.width, w.height);
+    xdg_toplevel_set_max_size(w.toplevel, w.width, w.height);
 }
 
 void WaylandBackend::DropToplevel(Window& w)
@@ -646,6 +663,7 @@ int WaylandBackend::CreateWindow(int /*left*/, int /*top*/, int width, int heigh
     Window& w = MakeWindow(fillsScreen);
     w.width = std::max(width, 1);
     w.height = std::max(height, 1);
+    FixSize(w);
     return w.id;
 }
 
@@ -679,6 +697,7 @@ void WaylandBackend::SetWindowBounds(int window, int /*left*/, int /*top*/, int 
     if (!w || w->fillsScreen) return;
     w->width = std::max(width, 1);
     w->height = std::max(height, 1);
+    FixSize(*w);
 }
 
 void WaylandBackend::ShowWindow(int window, bool visible)
@@ -810,6 +829,14 @@ void WaylandBackend::UpdateScreen()
                 break;
             }
     }
+    // A new scale of the same pixels changes no layout, but what is shown must
+    // be told the scale at once.
+    if (fill->shown && !fill->starved && ScaleChanged(*fill)) {
+        BackendEvent repaint;
+        repaint.kind = BackendEvent::Repaint;
+        repaint.window = fill->id;
+        Push(repaint);
+    }
     const auto [width, height] = PixelSize(*fill);
     if (width <= 0 || height <= 0 || (width == screenWidth_ && height == screenHeight_)) return;
     screenWidth_ = width;
@@ -824,8 +851,15 @@ void WaylandBackend::UpdateScreen()
 void WaylandBackend::Released(wl_buffer* buffer)
 {
     for (auto& [id, w] : windows_)
-        for (auto& b : w->buffers)
-            if (b->buffer == buffer) w->book.Released(b->index);
+        for (auto& b : w->buffers) {
+            if (b->buffer != buffer) continue;
+            w->book.Released(b->index);
+            if (!std::exchange(w->starved, false)) continue;
+            BackendEvent repaint;
+            repaint.kind = BackendEvent::Repaint;
+            repaint.window = w->id;
+            Push(repaint);
+        }
 }
 
 Backend::Pixels WaylandBackend::WindowPixels(int window)
@@ -833,6 +867,7 @@ Backend::Pixels WaylandBackend::WindowPixels(int window)
     Window* w = Find(window);
     if (!w || !w->shown || !w->configured) return {};
     const int id = w->id;
+    const std::uint64_t until = MonotonicMs() + ReleaseWaitMs;
     for (;;) {
         const auto [width, height] = PixelSize(*w);
         if (width <= 0 || height <= 0) return {};
@@ -845,8 +880,15 @@ Backend::Pixels WaylandBackend::WindowPixels(int window)
         }
         const std::optional<BufferBook::Pick> pick = w->book.Take();
         if (!pick) {
-            // Both buffers held: the compositor lets one go once it has shown the other.
-            Dispatch(-1);
+            // Both buffers held: the compositor lets one go once it has shown
+            // the other. One that keeps both (a window it does not show) does
+            // not stop the game: the frame waits, and the release brings it.
+            const std::uint64_t now = MonotonicMs();
+            if (now >= until) {
+                w->starved = true;
+                return {};
+            }
+            Dispatch(int(until - now));
             w = Find(id);
             if (!w || !w->shown || !w->configured) return {};
             continue;
@@ -881,6 +923,19 @@ Backend::Pixels WaylandBackend::WindowPixels(int window)
         w->pixels.UsePixels(to.Row(0), width, height, width);
         return {&w->pixels, pick->kept};
     }
+}
+
+bool WaylandBackend::ScaleChanged(const Window& w) const
+{
+    if (Fractional(w)) {
+        const auto [width, height] = PixelSize(w);
+        return w.bufferScale != 1 ||
+               w.viewportWidth !=
+                   std::max(1, int(std::lround(width * double(FractionalUnit) / w.preferredScale))) ||
+               w.viewportHeight !=
+                   std::max(1, int(std::lround(height * double(FractionalUnit) / w.preferredScale)));
+    }
+    return w.viewportWidth != 0 || w.bufferScale != IntegerScale(w);
 }
 
 void WaylandBackend::ScaleSurface(Window& w)

@@ -124,11 +124,11 @@ pixel() {
 }
 
 # "R G B" of a pixel of a screenshot file. The file is decoded once into raw
-# pixels beside it, read again only when the file changes: a check reads many
-# pixels of one 4K screenshot.
+# pixels beside it, read again only when its bytes change (two screenshots may
+# share a time stamp): a check reads many pixels of one 4K screenshot.
 pixel_of() {
     local file=$1 key width
-    key=$(stat -c '%y %s %i' "$file")
+    key=$(md5sum <"$file")
     if [ "$(cat "$file.key" 2>/dev/null)" != "$key" ]; then
         convert "$file" -depth 8 "rgb:$file.rgb"
         identify -format '%w' "$file" >"$file.width"

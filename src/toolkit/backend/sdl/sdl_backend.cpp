@@ -448,6 +448,8 @@ private:
                         // SDL gives the window a new surface: all of it is composed again.
                         auto it = windows_.find(event.window);
                         if (it != windows_.end()) it->second.surface = nullptr;
+                        // A window manager resizes a full-screen window when its monitor changes.
+                        if (it != windows_.end() && it->second.fillsScreen && ScreenMoved(event)) return true;
                         event.kind = BackendEvent::Repaint;
                         return true;
                     }

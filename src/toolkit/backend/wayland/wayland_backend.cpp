@@ -482,7 +482,7 @@ WaylandBackend::WaylandBackend()
 
 WaylandBackend::~WaylandBackend()
 {
-    windows_.clear();
+    while (!windows_.empty()) DestroyWindow(windows_.begin()->first);
     for (auto& s : seats_) {
         s->DropKeymap();
         if (s->cursorBuffer) wl_buffer_destroy(s->cursorBuffer);

@@ -55,12 +55,6 @@ native)
     mkdir -m 0700 "$E2E_TMP/game-run"
     # Asked for as players of SDL programs ask for Wayland.
     game_env=(env -u DISPLAY SDL_VIDEODRIVER=wayland XDG_RUNTIME_DIR="$E2E_TMP/game-run")
-    # A keyboard that stays, as a real one does: the seat keeps its keyboard,
-    # so each of wtype's keyboards reaches the game's, however busy the game is
-    # when wtype plugs it (a seat that gains a keyboard for a moment only has
-    # it gone again before a busy client has asked for it).
-    wtype -s 3600000 &
-    E2E_PIDS+=("$!")
     ;;
 xwayland)
     display=$(sway_xwayland_display) || fail "no XWayland"

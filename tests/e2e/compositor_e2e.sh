@@ -61,14 +61,14 @@ start_game() {
 # three buttons with their left edges in the middle less 100 and their tops at
 # 100, 300 and 500, the screen's corners black. Nothing when it is right.
 menu_problem() {
-    local file=$1 top point
+    local file=$1 top point x y got
     for top in 100 300 500; do
         button_problem "$file" $((SCREEN_X + SCREEN_W / 2 - 100)) $((SCREEN_Y + top)) | grep . && return
     done
     for point in "0 0" "$((SCREEN_W - 1)) 0" "0 $((SCREEN_H - 1))" "$((SCREEN_W - 1)) $((SCREEN_H - 1))"; do
         read -r x y <<<"$point"
-        [ "$(pixel_of "$file" $((SCREEN_X + x)) $((SCREEN_Y + y)))" = "$BLACK" ] ||
-            { echo "the screen's corner ($x, $y) is not the game's black" && return; }
+        got=$(pixel_of "$file" $((SCREEN_X + x)) $((SCREEN_Y + y)))
+        [ "$got" = "$BLACK" ] || { echo "the screen's corner ($x, $y) is ($got), not the game's black" && return; }
     done
 }
 

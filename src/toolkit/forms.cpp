@@ -289,7 +289,7 @@ void TForm::Compose()
     if (WindowId < 0 || !application_->backend_) return;
     Backend& backend = *application_->backend_;
     const Backend::Pixels pixels = backend.WindowPixels(WindowId);
-    const bool band = !pixels.bitmap && pixels.bandRows > 0;
+    const bool band = !pixels.bitmap && pixels.bandPixels > 0;
     const TRect whole = band            ? Rect(0, 0, pixels.width, pixels.height)
                         : pixels.bitmap ? Rect(0, 0, pixels.bitmap->Width(), pixels.bitmap->Height())
                                         : TRect{};
@@ -319,15 +319,17 @@ void TForm::Compose()
 
     if (band) {
         presentAll_ = false;
-        for (const TRect& area : changed)
-            for (int top = area.Top; top < area.Bottom; top += pixels.bandRows) {
-                const TRect rows =
-                    Rect(area.Left, top, area.Right, std::min(area.Bottom, top + pixels.bandRows));
-                TBitmap* part = backend.BandPixels(WindowId, rows);
-                if (!part) return;
-                ComposeWithGuests(*part, rows);
-                backend.PresentBand(WindowId, rows);
+        for (const TRect& area : changed) {
+            // As many rows at a time as the band holds of the area's width.
+            const int rows = std::max(1, pixels.bandPixels / (area.Right - area.Left));
+            for (int top = area.Top; top < area.Bottom; top += rows) {
+                const TRect part = Rect(area.Left, top, area.Right, std::min(area.Bottom, top + rows));
+                TBitmap* partPixels = backend.BandPixels(WindowId, part);
+                if (!partPixels) return;
+                ComposeWithGuests(*partPixels, part);
+                backend.PresentBand(WindowId, part);
             }
+        }
         return;
     }
     TBitmap& window = *pixels.bitmap;

@@ -40,6 +40,7 @@ public:
     int Fit(int width) override { return band_->Fit(width); }
     TBitmap* Pixels(const TRect& area) override { return band_->Pixels(area); }
     void Put(const TRect& area) override { band_->Put(area); }
+    void Flush() override { band_->Flush(); }
 
 private:
     std::unique_ptr<X11Band> band_;

@@ -57,6 +57,8 @@ TForm::~TForm()
 
 void TForm::Adopt(std::unique_ptr<TComponent> component)
 {
+    if (auto* control = dynamic_cast<TControl*>(component.get())) controls_.push_back(control);
+    if (auto* timer = dynamic_cast<TTimer*>(component.get())) timers_.push_back(timer);
     components_.push_back(std::move(component));
 }
 
@@ -249,9 +251,7 @@ std::vector<TRect> TForm::TakeChanges(const TRect& whole)
     // up, went away or paints differently. Every shown control is asked, even
     // when all is composed anyway, so that each remembers this frame.
     std::vector<TRect> changed;
-    for (const auto& c : components_) {
-        auto* control = dynamic_cast<TControl*>(c.get());
-        if (!control) continue;
+    for (TControl* control : controls_) {
         const TRect now = control->Visible ? Intersect(control->PaintedRect(), whole) : TRect{};
         const bool looksNew = control->Visible && control->TakeLookChange();
         if (now != control->composed_) {
@@ -364,9 +364,8 @@ void TForm::ComposeArea(TBitmap& part, const TRect& area, int originX, int origi
     // every other control whatever the order of creation.
     std::vector<TControl*> stack;
     for (bool buttons : {false, true})
-        for (const auto& c : components_)
-            if (auto* control = dynamic_cast<TControl*>(c.get());
-                control && control->Visible && control->IsButton() == buttons &&
+        for (TControl* control : controls_)
+            if (control->Visible && control->IsButton() == buttons &&
                 !IsEmpty(Intersect(control->PaintedRect(), own)))
                 stack.push_back(control);
     // Nothing beneath the topmost control that hides the whole area shows: the
@@ -401,9 +400,9 @@ TForm* TForm::FormAt(int& x, int& y)
 TControl* TForm::ControlAt(int x, int y)
 {
     for (bool buttons : {true, false})
-        for (auto it = components_.rbegin(); it != components_.rend(); ++it)
-            if (auto* control = dynamic_cast<TControl*>(it->get());
-                control && control->Visible && control->IsButton() == buttons && control->Contains(x, y))
+        for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+            if (TControl* control = *it;
+                control->Visible && control->IsButton() == buttons && control->Contains(x, y))
                 return control;
     return nullptr;
 }

@@ -98,6 +98,8 @@ public:
         // own buffers (WaylandBuffers) take its place; it stays for a window
         // they cannot serve.
         if (x11_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // Before any window is made: setting a filter drops the events queued.
+        if (x11_) SDL_SetEventFilter(KeepEvent, this);
     }
 
     // RandR's primary monitor on X11, where SDL keeps the size it found at its start.
@@ -206,6 +208,22 @@ public:
     }
 
 private:
+    // SDL queues every X event again as SDL_SYSWMEVENT, and each pointer
+    // motion as an event of its own: the game reads neither motion nor most
+    // of X's events. Each event queued during a wait also makes SDL send
+    // itself a message through the X server to end the wait, and the message
+    // comes back as an event too; a moving pointer kept the game busy so.
+    static int KeepEvent(void* desktop, SDL_Event* event)
+    {
+        if (event->type == SDL_MOUSEMOTION) return 0;
+        if (event->type != SDL_SYSWMEVENT || !event->syswm.msg ||
+            event->syswm.msg->subsystem != SDL_SYSWM_X11)
+            return 1;
+        const XEvent& x = event->syswm.msg->msg.x11.event;
+        const auto* self = static_cast<const LinuxDesktop*>(desktop);
+        return x.type == KeyPress || x.type == KeyRelease || (self->x11_ && self->x11_->TellsScreen(x));
+    }
+
     // SDL forgets which keys are down when the keyboard passes from one of our
     // windows to another (a box coming up), and then takes the next repeat of a
     // key held through it for a press. X's events still tell: a key that went

@@ -15,7 +15,13 @@
 #
 # CPU comes from /proc/PID/stat (user + system, in clock ticks) and, finer, from
 # the scheduler's nanoseconds of every thread; the display server's own CPU is
-# shown beside it, since every frame the game sends is copied again by it.
+# shown beside it, since every frame the game sends is copied again by it. Play
+# is measured with the pointer still, then moving 60 times a second, as a
+# player's hand moves it.
+#
+# Each line with a target says whether it is met. The script reports; it fails
+# only when it cannot measure. The figures of time and CPU depend on how busy
+# the machine is: the load average at the start and the end is printed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 wayland=
@@ -162,6 +168,8 @@ start_a_game() {
     pointer "$plate_x" $((strip_y / 2))
 }
 
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+
 # Time to the first menu frame, over several starts (the first warms the caches);
 # on X11 each start of the game follows one of the empty window.
 times=()
@@ -190,6 +198,18 @@ start_a_game
 sleep 1
 read -r play_ticks play_ns server_play <<<"$(cpu_over_seconds)"
 rss=$(rss_kb "$pid")
+if [ -z "$wayland" ]; then
+    # The pointer going round over the field meanwhile, moved by one xdotool.
+    moves=$(awk -v n=$((seconds * 60)) -v w="$width" -v h="$height" 'BEGIN {
+        for (i = 0; i < n; i++)
+            printf "mousemove %d %d sleep 0.0166 ", w / 2 + 300 * cos(i / 20), h / 2 + 200 * sin(i / 20) }')
+    # shellcheck disable=SC2086
+    xdotool $moves &
+    mover=$!
+    pids+=("$mover")
+    read -r moving_ticks moving_ns server_moving <<<"$(cpu_over_seconds)"
+    wait "$mover" 2>/dev/null || true
+fi
 kill -0 "$pid" || { echo "the game ended during play" >&2; exit 1; }
 end_launched
 
@@ -213,6 +233,8 @@ if [ -z "$wayland" ]; then
 fi
 
 hz=$(getconf CLK_TCK)
+# "met" or "NOT MET" for VALUE against the highest value allowed.
+verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t ? "met" : "NOT MET") }'; }
 percent() { awk -v ns="$1" -v s="$seconds" 'BEGIN { printf "%.2f", ns / (s * 1e7) }'; }
 megabytes() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 if [ -n "$wayland" ]; then
@@ -224,26 +246,32 @@ else
         "session bus: ${DBUS_SESSION_BUS_ADDRESS:-none}"
     play_target=0.5
 fi
-printf 'first menu frame:   median %s ms, fastest %s ms of %d starts   (target <= 300 ms)\n' \
-    "$median" "$fastest" "$starts"
+echo "load average at the start: $load_before; at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+printf 'first menu frame:   median %s ms, fastest %s ms of %d starts   (target <= 300 ms: %s)\n' \
+    "$median" "$fastest" "$starts" "$(verdict "$median" 300)"
 if [ -z "$wayland" ]; then
     empty_median=$(median_of "${empty_times[@]}")
     printf 'empty window:       median %s ms, fastest %s ms of %d starts (no D-Bus)\n' \
         "$empty_median" "$(fastest_of "${empty_times[@]}")" "$starts"
-    printf 'game / empty:       %s   (target <= 1.0)\n' \
-        "$(awk -v g="$median" -v e="$empty_median" 'BEGIN { printf "%.2f", g / e }')"
+    ratio=$(awk -v g="$median" -v e="$empty_median" 'BEGIN { printf "%.2f", g / e }')
+    printf 'game / empty:       %s   (target <= 1.0: %s)\n' "$ratio" "$(verdict "$ratio" 1.0)"
 fi
-printf 'menu, %d s at rest: %d ticks, %.1f ms CPU = %s %% of a core; %s %d ticks   (target 0 ticks)\n' \
+printf 'menu, %d s at rest: %d ticks, %.1f ms CPU = %s %% of a core; %s %d ticks   (target 0 ticks: %s)\n' \
     "$seconds" "$menu_ticks" "$(awk -v n="$menu_ns" 'BEGIN { print n / 1e6 }')" "$(percent "$menu_ns")" \
-    "$server_name" "$server_menu"
-printf 'play, %d s:         %d ticks, %.1f ms CPU = %s %% of a core; %s %d ticks   (target <= %s %%)\n' \
+    "$server_name" "$server_menu" "$(verdict "$menu_ticks" 0)"
+printf 'play, %d s:         %d ticks, %.1f ms CPU = %s %% of a core; %s %d ticks   (target <= %s %%: %s)\n' \
     "$seconds" "$play_ticks" "$(awk -v n="$play_ns" 'BEGIN { print n / 1e6 }')" "$(percent "$play_ns")" \
-    "$server_name" "$server_play" "$play_target"
+    "$server_name" "$server_play" "$play_target" "$(verdict "$(percent "$play_ns")" "$play_target")"
+[ -n "$wayland" ] ||
+    printf 'play, pointer moving: %d ticks, %.1f ms CPU = %s %% of a core; %s %d ticks   (target <= %s %%: %s)\n' \
+        "$moving_ticks" "$(awk -v n="$moving_ns" 'BEGIN { print n / 1e6 }')" "$(percent "$moving_ns")" \
+        "$server_name" "$server_moving" "$play_target" "$(verdict "$(percent "$moving_ns")" "$play_target")"
 if [ -n "$wayland" ]; then
     # SDL loads GL for every Wayland window, used or not: its libraries alone
     # take some 70 MB.
     printf 'resident in play:   %s MB   (no target on Wayland)\n' "$(megabytes "$rss")"
 else
-    printf 'resident in play:   %s MB at 1920 x 1080 (target <= 48 MB), %s MB at 3840 x 2160 (target <= 100 MB)\n' \
-        "$(megabytes "$rss")" "$(megabytes "$rss_4k")"
+    printf 'resident in play:   %s MB at 1920 x 1080 (target <= 48 MB: %s), %s MB at 3840 x 2160 (target <= 100 MB: %s)\n' \
+        "$(megabytes "$rss")" "$(verdict "$(megabytes "$rss")" 48)" "$(megabytes "$rss_4k")" \
+        "$(verdict "$(megabytes "$rss_4k")" 100)"
 fi

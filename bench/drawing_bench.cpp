@@ -222,8 +222,8 @@ void GameTick(benchmark::State& state)
 // Windows kept in memory, as SDL keeps a window's surface: composing a frame
 // writes the pixels the window shows, and presenting them costs the program
 // nothing more (the X server's copy to the screen is the server's own time).
-// With `band`, windows are composed a few rows at a time in a band of half a
-// mebibyte, as the X11 back end shows them.
+// With `band`, windows are composed a part at a time in a band of half a
+// mebibyte, each part as wide as itself, as the X11 back end shows them.
 class MemoryWindows : public Backend {
 public:
     MemoryWindows(int width, int height, bool band = false)
@@ -251,13 +251,14 @@ public:
         band.kept = true;
         band.width = pixels->Width();
         band.height = pixels->Height();
-        band.bandRows = bandRows_;
+        band.bandPixels = bandRows_ * width_;
         return band;
     }
     void Present(int, const std::vector<TRect>&) override {}
-    TBitmap* BandPixels(int, const TRect& rows) override
+    TBitmap* BandPixels(int, const TRect& part) override
     {
-        view_.UsePixels(band_.ScanLine(0), rows.Right - rows.Left, rows.Bottom - rows.Top, band_.Stride());
+        const int width = part.Right - part.Left;
+        view_.UsePixels(band_.ScanLine(0), width, part.Bottom - part.Top, width);
         return &view_;
     }
     void SetCursor(TCursor, const TCursorImage*) override {}

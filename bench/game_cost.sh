@@ -23,7 +23,13 @@
 #
 # CPU comes from /proc/PID/stat (user + system, in clock ticks) and, finer, from
 # the scheduler's nanoseconds of every thread; the display server's own CPU is
-# shown beside it, since every frame the game sends is copied again by it.
+# shown beside it, since every frame the game sends is copied again by it. Play
+# is measured with the pointer still, then moving 60 times a second, as a
+# player's hand moves it.
+#
+# Each line with a target says whether it is met. The script reports; it fails
+# only when it cannot measure. The figures of time and CPU depend on how busy
+# the machine is: the load average at the start and the end is printed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 wayland=
@@ -173,6 +179,8 @@ start_a_game() {
     pointer "$plate_x" $((strip_y / 2))
 }
 
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+
 # Time to the first menu frame, over several starts (the first warms the caches);
 # each start of the game follows one of the yardstick.
 times=()
@@ -205,6 +213,18 @@ read -r play_ticks play_ns server_play <<<"$(cpu_over_seconds)"
 rss=$(rss_kb "$pid")
 gl_libraries=$(awk '$6 ~ /lib(EGL|GL|GLX|GLESv2|gallium|glapi)[^\/]*$|_dri\.so$/ { n = split($6, p, "/"); print p[n] }' \
     "/proc/$pid/maps" | sort -u | xargs)
+if [ -z "$wayland" ]; then
+    # The pointer going round over the field meanwhile, moved by one xdotool.
+    moves=$(awk -v n=$((seconds * 60)) -v w="$width" -v h="$height" 'BEGIN {
+        for (i = 0; i < n; i++)
+            printf "mousemove %d %d sleep 0.0166 ", w / 2 + 300 * cos(i / 20), h / 2 + 200 * sin(i / 20) }')
+    # shellcheck disable=SC2086
+    xdotool $moves &
+    mover=$!
+    pids+=("$mover")
+    read -r moving_ticks moving_ns server_moving <<<"$(cpu_over_seconds)"
+    wait "$mover" 2>/dev/null || true
+fi
 kill -0 "$pid" || { echo "the game ended during play" >&2; exit 1; }
 end_launched
 
@@ -240,6 +260,8 @@ if [ -z "$wayland" ]; then
 fi
 
 hz=$(getconf CLK_TCK)
+# "met" or "NOT MET" for VALUE against the highest value allowed.
+verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t ? "met" : "NOT MET") }'; }
 percent() { awk -v ns="$1" -v s="$seconds" 'BEGIN { printf "%.2f", ns / (s * 1e7) }'; }
 megabytes() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 if [ -n "$wayland" ]; then
@@ -251,8 +273,9 @@ else
         "session bus: ${DBUS_SESSION_BUS_ADDRESS:-none}"
     play_target=0.5
 fi
-printf 'first menu frame:   median %s ms, fastest %s ms of %d starts   (target <= 300 ms)\n' \
-    "$median" "$fastest" "$starts"
+echo "load average at the start: $load_before; at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+printf 'first menu frame:   median %s ms, fastest %s ms of %d starts   (target <= 300 ms: %s)\n' \
+    "$median" "$fastest" "$starts" "$(verdict "$median" 300)"
 empty_median=$(median_of "${empty_times[@]}")
 if [ -z "$wayland" ]; then
     printf 'empty window:       median %s ms, fastest %s ms of %d starts (no D-Bus)\n' \
@@ -263,19 +286,26 @@ else
         "$empty_median" "$(fastest_of "${empty_times[@]}")" "$starts"
     ratio_target=1.2
 fi
-printf 'game / yardstick:   %s   (target <= %s)\n' \
-    "$(awk -v g="$median" -v e="$empty_median" 'BEGIN { printf "%.2f", g / e }')" "$ratio_target"
-printf 'menu, %d s at rest: %d ticks, %.1f ms CPU = %s %% of a core; %s %d ticks   (target 0 ticks)\n' \
+ratio=$(awk -v g="$median" -v e="$empty_median" 'BEGIN { printf "%.2f", g / e }')
+printf 'game / yardstick:   %s   (target <= %s: %s)\n' "$ratio" "$ratio_target" "$(verdict "$ratio" "$ratio_target")"
+printf 'menu, %d s at rest: %d ticks, %.1f ms CPU = %s %% of a core; %s %d ticks   (target 0 ticks: %s)\n' \
     "$seconds" "$menu_ticks" "$(awk -v n="$menu_ns" 'BEGIN { print n / 1e6 }')" "$(percent "$menu_ns")" \
-    "$server_name" "$server_menu"
-printf 'play, %d s:         %d ticks, %.1f ms CPU = %s %% of a core; %s %d ticks   (target <= %s %%)\n' \
+    "$server_name" "$server_menu" "$(verdict "$menu_ticks" 0)"
+printf 'play, %d s:         %d ticks, %.1f ms CPU = %s %% of a core; %s %d ticks   (target <= %s %%: %s)\n' \
     "$seconds" "$play_ticks" "$(awk -v n="$play_ns" 'BEGIN { print n / 1e6 }')" "$(percent "$play_ns")" \
-    "$server_name" "$server_play" "$play_target"
+    "$server_name" "$server_play" "$play_target" "$(verdict "$(percent "$play_ns")" "$play_target")"
+[ -n "$wayland" ] ||
+    printf 'play, pointer moving: %d ticks, %.1f ms CPU = %s %% of a core; %s %d ticks   (target <= %s %%: %s)\n' \
+        "$moving_ticks" "$(awk -v n="$moving_ns" 'BEGIN { print n / 1e6 }')" "$(percent "$moving_ns")" \
+        "$server_name" "$server_moving" "$play_target" "$(verdict "$(percent "$moving_ns")" "$play_target")"
 if [ -n "$wayland" ]; then
-    printf 'resident in play:   %s MB   (target <= 64 MB)\n' "$(megabytes "$rss")"
-    printf 'EGL/GL mapped:      %s   (target none)\n' "${gl_libraries:-none}"
-    printf 'buffers made:       %s from the start through 3 s of play   (target <= 2)\n' "$buffers"
+    printf 'resident in play:   %s MB   (target <= 64 MB: %s)\n' "$(megabytes "$rss")" "$(verdict "$(megabytes "$rss")" 64)"
+    printf 'EGL/GL mapped:      %s   (target none: %s)\n' "${gl_libraries:-none}" \
+        "$([ -z "$gl_libraries" ] && echo met || echo NOT MET)"
+    printf 'buffers made:       %s from the start through 3 s of play   (target <= 2: %s)\n' "$buffers" \
+        "$(verdict "$buffers" 2)"
 else
-    printf 'resident in play:   %s MB at 1920 x 1080 (target <= 48 MB), %s MB at 3840 x 2160 (target <= 100 MB)\n' \
-        "$(megabytes "$rss")" "$(megabytes "$rss_4k")"
+    printf 'resident in play:   %s MB at 1920 x 1080 (target <= 48 MB: %s), %s MB at 3840 x 2160 (target <= 100 MB: %s)\n' \
+        "$(megabytes "$rss")" "$(verdict "$(megabytes "$rss")" 48)" "$(megabytes "$rss_4k")" \
+        "$(verdict "$(megabytes "$rss_4k")" 100)"
 fi

@@ -111,9 +111,7 @@ void TApplication::RunModalLoop(TForm& form, const std::function<bool()>& done)
 std::vector<TTimer*> TApplication::Timers() const
 {
     std::vector<TTimer*> timers;
-    for (TForm* form : live_)
-        for (const auto& c : form->Components())
-            if (auto* t = dynamic_cast<TTimer*>(c.get())) timers.push_back(t);
+    for (TForm* form : live_) timers.insert(timers.end(), form->Timers().begin(), form->Timers().end());
     return timers;
 }
 

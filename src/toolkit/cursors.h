@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,13 @@ struct TCursorImage {
     static TCursorImage FromText(const std::vector<std::string>& rows, int hotX, int hotY);
     Pixel At(int x, int y) const { return Pixels[std::size_t(y) * std::size_t(Width) + std::size_t(x)]; }
 
-    friend bool operator==(const TCursorImage&, const TCursorImage&) = default;
+    // Compared at every turn of the loop: the pixels as one block of bytes.
+    friend bool operator==(const TCursorImage& a, const TCursorImage& b)
+    {
+        return a.Width == b.Width && a.Height == b.Height && a.HotX == b.HotX && a.HotY == b.HotY &&
+               a.Pixels.size() == b.Pixels.size() &&
+               (a.Pixels.empty() || std::memcmp(a.Pixels.data(), b.Pixels.data(), a.Pixels.size()) == 0);
+    }
 };
 
 // A pointer compiled into the executable (see resources.h), kept as a text

@@ -57,6 +57,8 @@ TForm::~TForm()
 
 void TForm::Adopt(std::unique_ptr<TComponent> component)
 {
+    if (auto* control = dynamic_cast<TControl*>(component.get())) controls_.push_back(control);
+    if (auto* timer = dynamic_cast<TTimer*>(component.get())) timers_.push_back(timer);
     components_.push_back(std::move(component));
 }
 
@@ -249,9 +251,7 @@ std::vector<TRect> TForm::TakeChanges(const TRect& whole)
     // up, went away or paints differently. Every shown control is asked, even
     // when all is composed anyway, so that each remembers this frame.
     std::vector<TRect> changed;
-    for (const auto& c : components_) {
-        auto* control = dynamic_cast<TControl*>(c.get());
-        if (!control) continue;
+    for (TControl* control : controls_) {
         const TRect now = control->Visible ? Intersect(control->PaintedRect(), whole) : TRect{};
         const bool looksNew = control->Visible && control->TakeLookChange();
         if (now != control->composed_) {
@@ -289,7 +289,7 @@ void TForm::Compose()
     if (WindowId < 0 || !application_->backend_) return;
     Backend& backend = *application_->backend_;
     const Backend::Pixels pixels = backend.WindowPixels(WindowId);
-    const bool band = !pixels.bitmap && pixels.bandRows > 0;
+    const bool band = !pixels.bitmap && pixels.bandPixels > 0;
     const TRect whole = band            ? Rect(0, 0, pixels.width, pixels.height)
                         : pixels.bitmap ? Rect(0, 0, pixels.bitmap->Width(), pixels.bitmap->Height())
                                         : TRect{};
@@ -319,15 +319,17 @@ void TForm::Compose()
 
     if (band) {
         presentAll_ = false;
-        for (const TRect& area : changed)
-            for (int top = area.Top; top < area.Bottom; top += pixels.bandRows) {
-                const TRect rows =
-                    Rect(area.Left, top, area.Right, std::min(area.Bottom, top + pixels.bandRows));
-                TBitmap* part = backend.BandPixels(WindowId, rows);
-                if (!part) return;
-                ComposeWithGuests(*part, rows);
-                backend.PresentBand(WindowId, rows);
+        for (const TRect& area : changed) {
+            // As many rows at a time as the band holds of the area's width.
+            const int rows = std::max(1, pixels.bandPixels / (area.Right - area.Left));
+            for (int top = area.Top; top < area.Bottom; top += rows) {
+                const TRect part = Rect(area.Left, top, area.Right, std::min(area.Bottom, top + rows));
+                TBitmap* partPixels = backend.BandPixels(WindowId, part);
+                if (!partPixels) return;
+                ComposeWithGuests(*partPixels, part);
+                backend.PresentBand(WindowId, part);
             }
+        }
         return;
     }
     TBitmap& window = *pixels.bitmap;
@@ -362,9 +364,8 @@ void TForm::ComposeArea(TBitmap& part, const TRect& area, int originX, int origi
     // every other control whatever the order of creation.
     std::vector<TControl*> stack;
     for (bool buttons : {false, true})
-        for (const auto& c : components_)
-            if (auto* control = dynamic_cast<TControl*>(c.get());
-                control && control->Visible && control->IsButton() == buttons &&
+        for (TControl* control : controls_)
+            if (control->Visible && control->IsButton() == buttons &&
                 !IsEmpty(Intersect(control->PaintedRect(), own)))
                 stack.push_back(control);
     // Nothing beneath the topmost control that hides the whole area shows: the
@@ -399,9 +400,9 @@ TForm* TForm::FormAt(int& x, int& y)
 TControl* TForm::ControlAt(int x, int y)
 {
     for (bool buttons : {true, false})
-        for (auto it = components_.rbegin(); it != components_.rend(); ++it)
-            if (auto* control = dynamic_cast<TControl*>(it->get());
-                control && control->Visible && control->IsButton() == buttons && control->Contains(x, y))
+        for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+            if (TControl* control = *it;
+                control->Visible && control->IsButton() == buttons && control->Contains(x, y))
                 return control;
     return nullptr;
 }

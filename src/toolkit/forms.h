@@ -80,8 +80,8 @@ public:
     int Left = 0;
     int Top = 0;
 
-    // Used by the application and the back end.
-    const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }
+    // Used by the application: the form's timers, in creation order.
+    const std::vector<TTimer*>& Timers() const { return timers_; }
     // Composes what changed since the last frame (controls moved, shown, hidden
     // or drawn on; all of it after Invalidate or when the window lost its
     // pixels) in the window's pixels, buttons above the rest, and presents it.
@@ -133,6 +133,10 @@ private:
     TRect RectIn(const TForm& host) const;
     TApplication* const application_;
     std::vector<std::unique_ptr<TComponent>> components_;
+    // The components again by kind, sorted once when adopted rather than at
+    // every frame: controls in creation order, and timers.
+    std::vector<TControl*> controls_;
+    std::vector<TTimer*> timers_;
     bool composeAll_ = true;
     bool presentAll_ = true;  // the screen lost what the window showed, or the window is new there
     TColor composedColor_ = clBlack;

@@ -448,6 +448,23 @@ play_and_end_early() {
     wait_menu "$MON_W" "$MON_H"
 }
 
+# A press on KONIEC carried onto the other monitor and let go there: the
+# release still reaches the game, so the button comes up again and clicks
+# nothing (SDL takes the pointer for the window while a button is down).
+press_carried_away() {
+    xdotool mousemove $((MON_X + MON_W / 2)) $((MON_Y + 550)) mousedown 1
+    e2e_waiting "KONIEC held down"
+    local end=$((SECONDS + 30))
+    while shoot held && [ -z "$(menu_problem "$MON_W" "$MON_H")" ]; do
+        [ "$SECONDS" -lt "$end" ] || fail "KONIEC does not look held down"
+        sleep 0.1
+    done
+    xdotool mousemove 400 300
+    sleep 0.3
+    xdotool mouseup 1
+    wait_menu "$MON_W" "$MON_H"
+}
+
 quit_and_check() {
     xdotool mousemove $((MON_X + MON_W / 2)) $((MON_Y + 550)) click 1
     wait_exit
@@ -488,6 +505,7 @@ monitors)
     wait_main
     wait_covering "$argument"
     wait_menu "$MON_W" "$MON_H"
+    press_carried_away
     play_and_end_early "$argument"
     # The primary monitor changes its mode where it stands: the window follows.
     xrandr --output DUMMY1 --mode 800x600

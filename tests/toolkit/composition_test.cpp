@@ -462,12 +462,13 @@ TEST(BandComposition, ShowsAtEveryStepWhatTheWindowsOwnFrameShows)
         ASSERT_EQ(banded.screens.size(), framed.screens.size());
         for (std::size_t i = 0; i < framed.screens.size(); ++i)
             EXPECT_EQ(Differing(banded.screens[i], framed.screens[i]), 0) << rows << " rows, step " << i;
-        // A small change is put through the band in rows of that change only.
+        // A small change is put through the band in parts of that change only,
+        // none larger than the band.
         const std::vector<TRect>& caption = banded.presented[1];
         ASSERT_FALSE(caption.empty());
         int pixels = 0;
         for (const TRect& r : caption) {
-            EXPECT_LE(r.Bottom - r.Top, rows);
+            EXPECT_LE((r.Right - r.Left) * (r.Bottom - r.Top), rows * 320);
             pixels += (r.Right - r.Left) * (r.Bottom - r.Top);
         }
         EXPECT_LT(pixels, 320 * 240 / 10) << rows << " rows";

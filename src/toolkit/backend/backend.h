@@ -52,26 +52,28 @@ public:
     // composed there; when not (a new or resized window), all must be composed.
     //
     // A back end that shows the window through a small band of its own holds
-    // no frame: it gives no bitmap but the window's size and the rows of its
-    // band, and the toolkit composes every changed area in BandPixels at most
-    // that many rows at a time, each part shown by PresentBand. `kept` then
-    // says whether the screen still shows what was last composed.
+    // no frame: it gives no bitmap but the window's size and the pixels its
+    // band holds (at least a row of the window), and the toolkit composes
+    // every changed area in BandPixels in parts of at most that many pixels,
+    // each part shown by PresentBand. `kept` then says whether the screen
+    // still shows what was last composed.
     struct Pixels {
         TBitmap* bitmap = nullptr;  // null when the window has none
         bool kept = false;
         int width = 0;  // with a band only
         int height = 0;
-        int bandRows = 0;
+        int bandPixels = 0;
     };
     virtual Pixels WindowPixels(int window) = 0;
     // Puts on the screen what was composed in the window's pixels within the
     // rectangles given (client coordinates), at once.
     virtual void Present(int window, const std::vector<TRect>& changed) = 0;
-    // The band's pixels to compose `rows` of the window in (an area no taller
-    // than the band), valid until the next call; null when there are none.
-    virtual TBitmap* BandPixels(int /*window*/, const TRect& /*rows*/) { return nullptr; }
-    // Shows what was composed in the band for `rows`.
-    virtual void PresentBand(int /*window*/, const TRect& /*rows*/) {}
+    // The band's pixels to compose `part` of the window in (an area of no more
+    // pixels than the band holds), valid until the next call; null when there
+    // are none.
+    virtual TBitmap* BandPixels(int /*window*/, const TRect& /*part*/) { return nullptr; }
+    // Shows what was composed in the band for `part`.
+    virtual void PresentBand(int /*window*/, const TRect& /*part*/) {}
 
     // The pointer over every window of the program: the cursor number the program
     // chose, with its picture, or null for a standard pointer (crHandPoint...).

@@ -96,7 +96,7 @@ Backend::Pixels HeadlessBackend::WindowPixels(int window)
         pixels.kept = kept;
         pixels.width = w.Width;
         pixels.height = w.Height;
-        pixels.bandRows = BandRows;
+        pixels.bandPixels = BandRows * w.Width;
         return pixels;
     }
     // A window made or resized gets new pixels, as a real one does.
@@ -138,31 +138,35 @@ void HeadlessBackend::LoseScreen(int window)
     Inject(repaint);
 }
 
-TBitmap* HeadlessBackend::BandPixels(int window, const TRect& rows)
+TBitmap* HeadlessBackend::BandPixels(int window, const TRect& part)
 {
     auto it = windows_.find(window);
-    if (it == windows_.end() || BandRows <= 0 || IsEmpty(rows)) return nullptr;
+    if (it == windows_.end() || BandRows <= 0 || IsEmpty(part)) return nullptr;
     Window& w = it->second;
     if (w.Band.Width() != w.Width || w.Band.Height() != BandRows) w.Band.SetSize(w.Width, BandRows);
-    if (rows.Right - rows.Left > w.Band.Width() || rows.Bottom - rows.Top > BandRows) return nullptr;
+    const int width = part.Right - part.Left;
+    const int height = part.Bottom - part.Top;
+    if (width > w.Band.Width() || std::int64_t(width) * height > std::int64_t(w.Width) * BandRows)
+        return nullptr;
     // Pixels the toolkit leaves alone show up on the screen in this colour.
     Fill(w.Band, Rect(0, 0, w.Band.Width(), w.Band.Height()), MakeColor(0xFE, 0x01, 0xFE));
-    w.BandView.UsePixels(w.Band.ScanLine(0), rows.Right - rows.Left, rows.Bottom - rows.Top, w.Band.Stride());
+    // Rows follow one another without a gap, as in the X11 band.
+    w.BandView.UsePixels(w.Band.ScanLine(0), width, height, width);
     return &w.BandView;
 }
 
-void HeadlessBackend::PresentBand(int window, const TRect& rows)
+void HeadlessBackend::PresentBand(int window, const TRect& part)
 {
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
     Window& w = it->second;
-    const TRect on = Intersect(rows, Rect(0, 0, w.Frame.Width(), w.Frame.Height()));
+    const TRect on = Intersect(part, Rect(0, 0, w.Frame.Width(), w.Frame.Height()));
     for (int y = on.Top; y < on.Bottom; ++y) {
-        const TColor* from = std::as_const(w.BandView).ScanLine(y - rows.Top);
-        std::copy(from + (on.Left - rows.Left), from + (on.Right - rows.Left), w.Frame.ScanLine(y) + on.Left);
+        const TColor* from = std::as_const(w.BandView).ScanLine(y - part.Top);
+        std::copy(from + (on.Left - part.Left), from + (on.Right - part.Left), w.Frame.ScanLine(y) + on.Left);
     }
     if (std::exchange(w.NewComposition, false)) w.Presented.clear();
-    w.Presented.push_back(rows);
+    w.Presented.push_back(part);
     ++w.Presents;
 }
 

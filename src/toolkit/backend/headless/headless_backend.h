@@ -29,8 +29,8 @@ public:
     void SetModalFor(int window, int owner) override;
     Pixels WindowPixels(int window) override;
     void Present(int window, const std::vector<TRect>& changed) override;
-    TBitmap* BandPixels(int window, const TRect& rows) override;
-    void PresentBand(int window, const TRect& rows) override;
+    TBitmap* BandPixels(int window, const TRect& part) override;
+    void PresentBand(int window, const TRect& part) override;
     void SetCursor(TCursor id, const TCursorImage* image) override;
     std::uint64_t Now() const override { return now_; }
     // Hands out the queued events; with none queued, asks OnIdle (when the
@@ -52,8 +52,9 @@ public:
         bool NewComposition = false;   // no band of the composition begun has been presented
     };
     // When set, windows are shown as the X11 back end shows them: through a
-    // band of this many rows, with no frame of the window kept. `Presented`
-    // then holds the rows of the last composition.
+    // band of this many rows of the window, each part laid in it as wide as
+    // itself, with no frame of the window kept. `Presented` then holds the
+    // parts of the last composition.
     int BandRows = 0;
     // The screen loses what the window showed (a window lay over it): it
     // shows junk there, and the program is told to repaint.

@@ -24,17 +24,19 @@ struct Monitor {
     friend bool operator==(const Monitor&, const Monitor&) = default;
 };
 
-// A band of rows a window's frame is composed into a part at a time (X11's
-// shared memory, x11_present.h).
+// A band a window's frame is composed into a part at a time (X11's shared
+// memory, x11_present.h).
 class Band {
 public:
     virtual ~Band() = default;
-    // Makes the band as wide as the window; the rows it holds, 0 when refused.
+    // Makes the band hold a row of the window at least; the pixels it holds, 0 when refused.
     virtual int Fit(int width) = 0;
     // The band's pixels to compose `area` in, or null; valid until the next call.
     virtual TBitmap* Pixels(const TRect& area) = 0;
     // Puts what was composed for `area` on the window.
     virtual void Put(const TRect& area) = 0;
+    // Sends what was put to the display server.
+    virtual void Flush() = 0;
 };
 
 class Desktop {

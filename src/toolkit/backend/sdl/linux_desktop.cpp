@@ -25,6 +25,7 @@ public:
     int Fit(int width) override { return band_->Fit(width); }
     TBitmap* Pixels(const TRect& area) override { return band_->Pixels(area); }
     void Put(const TRect& area) override { band_->Put(area); }
+    void Flush() override { band_->Flush(); }
 
 private:
     std::unique_ptr<X11Band> band_;
@@ -70,6 +71,8 @@ public:
         if (driver != "x11") x11_.reset();
         // The window surface stays in shared memory instead of a software GL.
         if (x11_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // Before any window is made: setting a filter drops the events queued.
+        if (x11_) SDL_SetEventFilter(KeepEvent, this);
     }
 
     // RandR's primary monitor on X11, where SDL keeps the size it found at its start.
@@ -156,6 +159,22 @@ public:
     }
 
 private:
+    // SDL queues every X event again as SDL_SYSWMEVENT, and each pointer
+    // motion as an event of its own: the game reads neither motion nor most
+    // of X's events. Each event queued during a wait also makes SDL send
+    // itself a message through the X server to end the wait, and the message
+    // comes back as an event too; a moving pointer kept the game busy so.
+    static int KeepEvent(void* desktop, SDL_Event* event)
+    {
+        if (event->type == SDL_MOUSEMOTION) return 0;
+        if (event->type != SDL_SYSWMEVENT || !event->syswm.msg ||
+            event->syswm.msg->subsystem != SDL_SYSWM_X11)
+            return 1;
+        const XEvent& x = event->syswm.msg->msg.x11.event;
+        const auto* self = static_cast<const LinuxDesktop*>(desktop);
+        return x.type == KeyPress || x.type == KeyRelease || (self->x11_ && self->x11_->TellsScreen(x));
+    }
+
     // SDL forgets which keys are down when the keyboard passes from one of our
     // windows to another (a box coming up), and then takes the next repeat of a
     // key held through it for a press. X's events still tell: a key that went

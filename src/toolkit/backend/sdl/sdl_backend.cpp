@@ -246,17 +246,17 @@ public:
         if (it == windows_.end()) return {};
         Window& w = it->second;
         if (w.band) {
-            // Composed into the band a few rows at a time; the window shows the rest.
+            // Composed into the band a part at a time; the window shows the rest.
             int width = 0;
             int height = 0;
             SDL_GetWindowSize(w.window.get(), &width, &height);
             if (width <= 0 || height <= 0) return {};
-            if (const int rows = w.band->Fit(width); rows > 0) {
+            if (const int size = w.band->Fit(width); size > 0) {
                 Pixels pixels;
                 pixels.kept = width == w.bandWidth && height == w.bandHeight;
                 pixels.width = w.bandWidth = width;
                 pixels.height = w.bandHeight = height;
-                pixels.bandRows = rows;
+                pixels.bandPixels = size;
                 return pixels;
             }
             // The X server took no band of the new size: SDL's surface serves from now on.
@@ -305,16 +305,16 @@ public:
         SDL_UpdateWindowSurfaceRects(w.window.get(), rects.data(), int(rects.size()));
     }
 
-    TBitmap* BandPixels(int window, const TRect& rows) override
+    TBitmap* BandPixels(int window, const TRect& part) override
     {
         auto it = windows_.find(window);
-        return it == windows_.end() || !it->second.band ? nullptr : it->second.band->Pixels(rows);
+        return it == windows_.end() || !it->second.band ? nullptr : it->second.band->Pixels(part);
     }
 
-    void PresentBand(int window, const TRect& rows) override
+    void PresentBand(int window, const TRect& part) override
     {
         auto it = windows_.find(window);
-        if (it != windows_.end() && it->second.band) it->second.band->Put(rows);
+        if (it != windows_.end() && it->second.band) it->second.band->Put(part);
     }
 
     void SetCursor(TCursor id, const TCursorImage* image) override
@@ -329,6 +329,9 @@ public:
 
     bool WaitEvent(BackendEvent& event, int timeoutMs) override
     {
+        // The parts of a frame go to the display server together, before we wait.
+        for (auto& [id, w] : windows_)
+            if (w.band) w.band->Flush();
         const std::uint64_t deadline = timeoutMs < 0 ? 0 : SDL_GetTicks64() + std::uint64_t(timeoutMs);
         for (;;) {
             SDL_Event e;

@@ -121,16 +121,23 @@ void Desktop::WatchScreen(SDL_Window* window)
     XFlush(sdl);
 }
 
+bool Desktop::TellsScreen(const XEvent& event) const
+{
+    if (event.type == ConfigureNotify)
+        return event.xconfigure.window == event.xconfigure.event &&
+               event.xconfigure.window == DefaultRootWindow(event.xany.display);
+    return randrEvents_ >= 0 && event.type == randrEvents_ + RRNotify;
+}
+
 bool Desktop::ScreenChanged(const XEvent& event)
 {
-    if (event.type == ConfigureNotify && event.xconfigure.window == event.xconfigure.event &&
-        event.xconfigure.window == DefaultRootWindow(event.xany.display)) {
-        // Keeps Xlib's idea of the screen's size in step.
+    if (!TellsScreen(event)) return false;
+    // Keeps Xlib's idea of the screen's size in step.
+    if (event.type == ConfigureNotify) {
         XEvent copy = event;
         XRRUpdateConfiguration(&copy);
-        return true;
     }
-    return randrEvents_ >= 0 && event.type == randrEvents_ + RRNotify;
+    return true;
 }
 
 void Desktop::AskFullScreen(SDL_Window* window, bool mapped, bool on)

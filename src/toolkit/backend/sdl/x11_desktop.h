@@ -42,6 +42,8 @@ public:
     void WatchScreen(SDL_Window* window);
     // Whether an event SDL handed over says the screen or a monitor changed.
     bool ScreenChanged(const XEvent& event);
+    // The same, without taking the change in.
+    bool TellsScreen(const XEvent& event) const;
 
     // Whether a window manager runs: it alone may redirect the root's children.
     bool Managed() const;

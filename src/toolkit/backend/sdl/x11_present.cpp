@@ -122,7 +122,7 @@ std::unique_ptr<X11Band> X11Band::For(SDL_Window* window)
     return std::unique_ptr<X11Band>(new X11Band(std::move(shared)));
 }
 
-X11Band::X11Band(std::unique_ptr<Shared> shared) : shared_(std::move(shared)), width_(1), rows_(1) {}
+X11Band::X11Band(std::unique_ptr<Shared> shared) : shared_(std::move(shared)), width_(1), size_(1) {}
 
 X11Band::~X11Band()
 {
@@ -139,32 +139,33 @@ int X11Band::RowsFor(int width)
 int X11Band::Fit(int width)
 {
     const int rows = RowsFor(width);
-    if (width == width_ && rows == rows_) return rows_;
+    if (width == width_ && width * rows == size_) return size_;
     if (!shared_->Make(width, rows)) {
-        width_ = rows_ = 0;
+        width_ = size_ = 0;
         return 0;
     }
     width_ = width;
-    rows_ = rows;
+    size_ = width * rows;
     at_ = next_ = 0;
-    return rows_;
+    return size_;
 }
 
 TBitmap* X11Band::Pixels(const TRect& area)
 {
     const int width = area.Right - area.Left;
     const int height = area.Bottom - area.Top;
-    if (!shared_->image || width <= 0 || height <= 0 || width > width_ || height > rows_) return nullptr;
-    // Parts follow one another down the band; only a part that would reach rows
-    // the X server may not have read yet waits for it, once for the whole band.
-    if (next_ + height > rows_) {
+    if (!shared_->image || width <= 0 || height <= 0 || width > width_ || height > size_ / width)
+        return nullptr;
+    // Only a part that would reach pixels the X server may not have read yet
+    // waits for it, once for the whole band.
+    if (next_ + width * height > size_) {
         XSync(shared_->display, False);
+        unsent_ = false;
         next_ = 0;
     }
     at_ = next_;
-    next_ += height;
-    view_.UsePixels(reinterpret_cast<TColor*>(shared_->image->data) + std::size_t(at_) * std::size_t(width_),
-                    width, height, width_);
+    next_ += width * height;
+    view_.UsePixels(reinterpret_cast<TColor*>(shared_->image->data) + at_, width, height, width);
     return &view_;
 }
 
@@ -172,8 +173,21 @@ void X11Band::Put(const TRect& area)
 {
     const int width = area.Right - area.Left;
     const int height = area.Bottom - area.Top;
-    if (!shared_->image || width <= 0 || height <= 0 || width > width_ || height > rows_) return;
-    XShmPutImage(shared_->display, shared_->window, shared_->gc, shared_->image, 0, at_, area.Left, area.Top,
+    if (!shared_->image || width <= 0 || height <= 0 || width > width_ || height > size_ / width) return;
+    // The part as an image of its own, lying at its place in the segment.
+    XImage part = *shared_->image;
+    part.width = width;
+    part.height = height;
+    part.bytes_per_line = width * 4;
+    part.data = shared_->image->data + std::size_t(at_) * 4;
+    XShmPutImage(shared_->display, shared_->window, shared_->gc, &part, 0, 0, area.Left, area.Top,
                  unsigned(width), unsigned(height), False);
+    unsent_ = true;
+}
+
+void X11Band::Flush()
+{
+    if (!unsent_) return;
     XFlush(shared_->display);
+    unsent_ = false;
 }

@@ -3,7 +3,10 @@
 // window surface) makes the X server map the whole frame's pages at the first
 // present, some 30 ms at 1920 x 1080 and 115 ms at 3840 x 2160, and keeps a
 // full frame resident in both processes; the toolkit composes each changed
-// area into the band a few rows at a time instead, and nothing holds a frame.
+// area into the band a part at a time instead, and nothing holds a frame.
+// Parts lie one after another in the band, each as wide as itself, so that
+// a frame's few small areas fit in it together and the X server is waited
+// for only when the band is used up.
 #pragma once
 
 #include <SDL.h>
@@ -22,19 +25,21 @@ public:
     X11Band(const X11Band&) = delete;
     X11Band& operator=(const X11Band&) = delete;
 
-    // Makes the band as wide as the window (its width given) and returns the
-    // rows it holds then, about half a mebibyte of pixels; 0 when the X server
-    // refuses a new band.
+    // Makes the band hold at least a row of the window (its width given) and
+    // returns the pixels it holds then, about half a mebibyte; 0 when the X
+    // server refuses a new band.
     int Fit(int width);
     static int RowsFor(int width);
 
-    // The band's pixels to compose `area` (of the window, at most the rows Fit gave)
-    // in, or null when the band cannot be had; valid until the next call.
+    // The band's pixels to compose `area` (of the window, no more pixels than
+    // Fit gave) in, or null when the band cannot be had; valid until the next call.
     TBitmap* Pixels(const TRect& area);
     // Puts what was composed for `area` on the window. The X server reads the
-    // band later: the next parts go to the rows below, and the band is
-    // written from its top again only once the server has read it all.
+    // band later: the next parts go after it, and the band is written from its
+    // start again only once the server has read it all.
     void Put(const TRect& area);
+    // Sends the parts put since the last time to the X server.
+    void Flush();
 
     struct Shared;
 
@@ -42,9 +47,10 @@ private:
     explicit X11Band(std::unique_ptr<Shared> shared);
 
     std::unique_ptr<Shared> shared_;
-    int width_ = 0;  // pixels in a row of the band
-    int rows_ = 0;
-    int at_ = 0;    // the band's row the part handed out starts at
-    int next_ = 0;  // the first row no part put since the last wait lies on
+    int width_ = 0;        // the window's width the band was made for
+    int size_ = 0;         // the pixels it holds
+    int at_ = 0;           // the pixel the part handed out starts at
+    int next_ = 0;         // the first pixel no part put since the last wait lies on
+    bool unsent_ = false;  // parts were put since the last flush
     TBitmap view_;
 };

@@ -1,8 +1,8 @@
 # Shared steps for a headless Wayland compositor: sway on wlroots' headless back
 # end with software rendering, its XWayland, a pointer, keys and screenshots.
 # Sourced by the Wayland end-to-end cases and by bench/game_cost.sh; the caller
-# gives a private folder in SWAY_TMP and stops SWAY_PID and POINTER_PID itself,
-# then calls sway_tidy.
+# gives a private folder in SWAY_TMP and stops SWAY_PID, POINTER_PID and
+# KEYBOARD_PID itself, then calls sway_tidy.
 
 SWAY_TOOLS=(sway swaymsg grim wtype Xwayland xhost jq setpriv)
 
@@ -106,12 +106,22 @@ click_at() {
     pointer_says release "${3:-1}"
 }
 
+# Keeps a keyboard in the seat for the whole case, and its pid in KEYBOARD_PID:
+# a seat without one has no keyboard at all, and a program binds the keyboard
+# only when one comes, so a key typed on a keyboard plugged just for it would be
+# lost whenever the program were slower to bind it than the key to come. This
+# one types nothing: it waits until the script's end stops it.
+sway_plug_keyboard() {
+    wtype -s 86400000 &
+    KEYBOARD_PID=$!
+}
+
 # Presses and releases a key by its xkb name. wtype plugs a keyboard of its own
-# for each call: it waits a moment first, so that the focused program has bound
-# the new keyboard before the key comes, and after, so that the release arrives
-# before the keyboard goes.
+# for each call, beside the one above: the program already has the seat's
+# keyboard, which then just types with the new one's keymap. It waits a moment
+# after, so that the release arrives before its keyboard goes.
 press_key() {
-    wtype -s 150 -k "$1" -s 50
+    wtype -k "$1" -s 50
 }
 
 # A screenshot of the output as the compositor shows it; the pointer is drawn in

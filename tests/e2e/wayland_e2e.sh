@@ -46,6 +46,8 @@ E2E_PIDS+=("$SWAY_PID")
 sway_wait || fail "sway did not start"
 sway_plug_pointer "$plug_pointer" "$WIDTH" "$HEIGHT" || fail "no virtual pointer"
 E2E_PIDS+=("$POINTER_PID")
+sway_plug_keyboard
+E2E_PIDS+=("$KEYBOARD_PID")
 
 case $mode in
 native)

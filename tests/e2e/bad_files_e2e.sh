@@ -194,8 +194,9 @@ run_row() {
     plays)
         wait_menu
         xdotool mousemove $((WIDTH / 2)) 150 click 1
-        # The first tick paints the field over the black window.
-        wait_pixel_leaves $((WIDTH / 2)) 300 "$BLACK" 10
+        # The first tick paints the field over the black window; a busy machine
+        # may take many seconds to load the pictures first.
+        wait_pixel_leaves $((WIDTH / 2)) 300 "$BLACK" 30
         [ "$(pixel $((WIDTH / 2)) 300)" != "$BLACK" ] || fail "no tick painted the field"
         xdotool key Escape
         wait_message_box $WIDTH $HEIGHT

@@ -94,7 +94,7 @@ start_playing() {
     wait_menu
     xdotool mousemove 512 150 click 1
     # The first tick paints the hair over the field.
-    wait_pixel_leaves 512 300 "$BLACK" 10
+    wait_pixel_leaves 512 300 "$BLACK" "$PATIENCE"
 }
 
 quit_from_menu() {
@@ -139,8 +139,10 @@ open_modal() {
     esac
 }
 
-# Seconds a case waits for the game to catch up after a flood of input: built
-# with the sanitizers, the program runs ten times slower than the game is made to.
+# Seconds a case waits for the game to show what it was asked to, such as its
+# first tick or the clicks of a shot, and to catch up after a flood of input: a
+# busy machine may take many seconds, and built with the sanitizers the program
+# runs ten times slower than the game is made to.
 PATIENCE=30
 [ -n "${E2E_SANITIZED:-}" ] && PATIENCE=60
 
@@ -207,7 +209,7 @@ start)
     wait_menu
     xdotool mousemove 512 150 click 1
     # The strip's light panel comes up along the bottom with the score on it.
-    wait_pixel_leaves 30 720 "$BLACK" 15
+    wait_pixel_leaves 30 720 "$BLACK" "$PATIENCE"
     screenshot "$E2E_TMP/play.png"
     [ "$(pixel_of "$E2E_TMP/play.png" 512 120)" != "$PLATE" ] || fail "the start button is still shown"
     [ "$(darkest "$E2E_TMP/play.png" 120x45+150+688)" -lt 40 ] || fail "no dark score text on the strip"
@@ -389,7 +391,7 @@ storm)
         xdotool key Return
         wait_menu
         xdotool mousemove 512 150 click 1
-        wait_pixel_leaves 512 300 "$BLACK" 10
+        wait_pixel_leaves 512 300 "$BLACK" "$PATIENCE"
     fi
     chain=(keydown r)
     for slot in $(seq 0 999); do

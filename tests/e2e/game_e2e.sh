@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # End-to-end cases for the game itself, on a 1024 x 768 screen.
-#   game_e2e.sh CASE PROGRAM DATA_DIR CLOSE_REQUEST WATCH_RED
+#   game_e2e.sh CASE PROGRAM DATA_DIR CLOSE_REQUEST WATCH_COLOUR
 source "$(dirname "$0")/lib.sh"
 
 case_name=$1
 program=$2
 data=$3
 close_request=${4:-}
-watch_red=${5:-}
+watch_colour=${5:-}
 
 BLACK="0 0 0"
 WHITE="255 255 255"
@@ -87,6 +87,17 @@ cartridges() {
             n=$((n + 1))
     done
     echo $n
+}
+
+# Waits until the strip shows N cartridges: a busy machine may take a while to
+# get the clicks to the game. Leaves the last look in strip.png.
+wait_cartridges() {
+    local want=$1 why=$2 end=$((SECONDS + PATIENCE)) n
+    e2e_waiting "$want cartridges $why"
+    until n=$(cartridges) && [ "$n" = "$want" ]; do
+        [ "$SECONDS" -lt "$end" ] || fail "$n cartridges $why, not $want"
+        sleep 0.1
+    done
 }
 
 start_playing() {
@@ -309,49 +320,57 @@ shoot)
     # Aim at a louse as a player would: where it was seen a moment ago, a little
     # inside the top-left corner of its front half, which it moves away from. A fast
     # louse may still have moved on; then try again with the next cartridge. A hit
-    # changes the score for good, but its flash shows for three ticks only: a burst
-    # of screenshots taken while the click goes in looks for it, and on a busy
-    # machine it may take another hit to catch one.
-    hit= flash= shots=0
+    # changes the score for good, but its flash shows for three ticks only: the
+    # field is watched for the flash's yellow all along.
+    "$watch_colour" FFFF00 0 0 1024 669 >"$E2E_TMP/flashes" &
+    E2E_PIDS+=($!)
+    watcher=$!
+    e2e_waiting "the field's watcher to start"
+    until [ -s "$E2E_TMP/flashes" ]; do sleep 0.1; done
+    [ "$(awk '{ print $2 }' "$E2E_TMP/flashes")" = 0 ] || fail "yellow on the field before a shot"
+    hit= shots=0
     for attempt in 1 2 3 4 5; do
         screenshot "$E2E_TMP/aim.png"
+        [ "$(score_crop "$E2E_TMP/aim.png")" != "$score_before" ] && { hit=$shots && break; }
         target=$(where_colour "$E2E_TMP/aim.png" "(0,255,0)")
         [ -z "$target" ] && target=$(where_colour "$E2E_TMP/aim.png" "(255,0,255)")
         [ -z "$target" ] && { sleep 0.5; continue; }
         read -r x y <<<"$target"
         x=$((x + 6)) y=$((y + 30))
-        (for i in 1 2 3 4 5 6; do screenshot "$E2E_TMP/burst$i.png"; done) &
-        burst=$!
         xdotool mousemove "$x" "$y" click 1
         shots=$((shots + 1))
-        wait "$burst"
-        for i in 1 2 3 4 5 6; do
-            [ -n "$(where_colour "$E2E_TMP/burst$i.png" "(255,255,0)")" ] && flash=yes
-            [ -z "$hit" ] && [ "$(score_crop "$E2E_TMP/burst$i.png")" != "$score_before" ] && hit=$shots
-        done
-        [ -n "$hit" ] && [ -n "$flash" ] && break
+        # A tick or two for the shot to show, then look again.
+        sleep 0.3
     done
+    [ -n "$hit" ] || {
+        screenshot "$E2E_TMP/last.png"
+        [ "$(score_crop "$E2E_TMP/last.png")" != "$score_before" ] && hit=$shots
+    }
     [ -n "$hit" ] || fail "the score did not change after $shots shots at lice"
-    [ -n "$flash" ] || fail "no flash after the hit"
-    echo "hit with shot $hit, at ($x, $y)"
-    [ "$(cartridges)" = $((6 - shots)) ] || fail "$(cartridges) cartridges after $shots shots"
+    # The hit's flash came: yellow on the field, where there was none.
+    e2e_waiting "the hit's flash"
+    end=$((SECONDS + PATIENCE))
+    until awk '$2 > 0 { found = 1 } END { exit !found }' "$E2E_TMP/flashes"; do
+        [ "$SECONDS" -lt "$end" ] || fail "no flash after the hit"
+        sleep 0.1
+    done
+    e2e_stop "$watcher"
+    echo "hit after $shots shots, the last at ($x, $y)"
+    wait_cartridges $((6 - shots)) "after $shots shots"
     # Spend the magazine on the field, then reload with the right button (-60).
     for i in $(seq $((6 - shots))); do xdotool mousemove 300 50 click 1; sleep 0.05; done
-    sleep 0.3
-    [ "$(cartridges)" = 0 ] || fail "cartridges left after six shots"
+    wait_cartridges 0 "after six shots"
     score_empty=$(score_crop "$E2E_TMP/strip.png")
     xdotool mousemove 300 50 click 3
-    sleep 0.3
-    [ "$(cartridges)" = 6 ] || fail "the right button did not reload"
+    wait_cartridges 6 "after a right-button reload"
     [ "$(score_crop "$E2E_TMP/strip.png")" != "$score_empty" ] || fail "the right-button reload cost nothing"
     # Spend it again and reload with R, which costs nothing.
     for i in 1 2 3 4 5 6; do xdotool mousemove 300 50 click 1; sleep 0.05; done
-    sleep 0.3
-    [ "$(cartridges)" = 0 ] || fail "cartridges left after six more shots"
+    wait_cartridges 0 "after six more shots"
     score_empty=$(score_crop "$E2E_TMP/strip.png")
     xdotool key r
-    sleep 0.3
-    [ "$(cartridges)" = 6 ] || fail "R did not reload"
+    wait_cartridges 6 "after R"
+    # The score is drawn with the cartridges: a reload that changed it shows now.
     [ "$(score_crop "$E2E_TMP/strip.png")" = "$score_empty" ] || fail "the R reload changed the score"
     # Esc ends the game with the score: a box of two lines, then the menu.
     xdotool key Escape
@@ -376,7 +395,7 @@ storm)
     use_marked_pictures
     start_playing
     if [ -n "${STORM_QUIET:-}" ]; then
-        "$watch_red" 924 15 100 40 >"$E2E_TMP/quiet" &
+        "$watch_colour" FF0000 924 15 100 40 >"$E2E_TMP/quiet" &
         E2E_PIDS+=($!)
         watcher=$!
         quiet_start=$EPOCHREALTIME
@@ -410,7 +429,7 @@ storm)
     chain+=(keyup r)
     # The seconds shown are watched all along: the time of each change of their
     # red pixels (the marked lice and flashes have none).
-    "$watch_red" 924 15 100 40 >"$E2E_TMP/seconds" &
+    "$watch_colour" FF0000 924 15 100 40 >"$E2E_TMP/seconds" &
     E2E_PIDS+=($!)
     watcher=$!
     storm_start=$EPOCHREALTIME

@@ -72,6 +72,20 @@ if [ -n "${E2E_TIMEOUT:-}" ]; then
     E2E_WATCHDOG=$!
 fi
 
+# Runs a command every tenth of a second until it succeeds, for at most SECONDS
+# of real time, and names WHAT it waits for to the watchdog meanwhile; returns 1
+# when the command never succeeded, for the caller to say what did not come.
+#   poll_until SECONDS WHAT COMMAND...
+poll_until() {
+    local end=$((SECONDS + $1))
+    e2e_waiting "$2"
+    shift 2
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
 fail() {
     echo "FAIL: $*" >&2
     if [ -s "$E2E_TMP/out" ]; then echo "--- program output:" >&2; cat "$E2E_TMP/out" >&2; fi

@@ -228,6 +228,9 @@ span_of_colour() {
 # or of a monitor of that size at (X, Y) of a larger one, checks that it is
 # centred and light, and leaves its frame's columns and rows on that screen in
 # BOX_LEFT, BOX_RIGHT, BOX_TOP and BOX_BOTTOM, and its screenshot in box.png.
+# A screenshot may come while the frame with the box is still being laid on the
+# screen part after part: a box whose frame does not yet reach below the middle
+# row is looked at again.
 BOX_FRAME="96,96,96"
 wait_message_box() {
     local width=$1 height=$2 x=${3:-0} y=${4:-0} span=
@@ -236,13 +239,16 @@ wait_message_box() {
     while :; do
         screenshot "$E2E_TMP/box.png"
         span=$(span_of_colour "$E2E_TMP/box.png" "${width}x1+$x+$((y + height / 2))" "$BOX_FRAME")
-        [ -n "$span" ] && break
+        if [ -n "$span" ]; then
+            read -r BOX_LEFT BOX_RIGHT <<<"$span"
+            read -r BOX_TOP BOX_BOTTOM <<<"$(span_of_colour "$E2E_TMP/box.png" \
+                "1x${height}+$((x + BOX_LEFT + 3))+$y" "$BOX_FRAME")"
+            [ "${BOX_BOTTOM:-0}" -gt $((height / 2)) ] && break
+        fi
         [ "$SECONDS" -lt "$end" ] || break
         sleep 0.1
     done
     [ -n "$span" ] || fail "no message box on the middle row"
-    read -r BOX_LEFT BOX_RIGHT <<<"$span"
-    read -r BOX_TOP BOX_BOTTOM <<<"$(span_of_colour "$E2E_TMP/box.png" "1x${height}+$((x + BOX_LEFT + 3))+$y" "$BOX_FRAME")"
     echo "message box: columns $BOX_LEFT..$BOX_RIGHT, rows $BOX_TOP..$BOX_BOTTOM"
     # Centred: the space left and right (above and below) differs by one at most.
     [ $(((BOX_LEFT - (width - 1 - BOX_RIGHT)) ** 2)) -le 1 ] ||

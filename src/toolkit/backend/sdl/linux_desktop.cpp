@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <string_view>
 
 #include "../../errors.h"
 #include "desktop.h"
@@ -77,6 +78,11 @@ public:
         // SDL's X11 start opens an input method, whose local form reads the
         // whole Compose table of the locale (thousands of lines, a sixth of a
         // start) for text input the game never takes: an empty table instead.
+        // Only there: on Wayland xkbcommon reads the table when the seat's
+        // keyboard comes, which may be during the start, and takes /dev/null for
+        // a broken file, which it says on standard error.
+        const char* drivers = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        if (!drivers || std::string_view(drivers).substr(0, 3) != "x11") return SDL_Init(SDL_INIT_VIDEO);
         const char* composeFile = std::getenv("XCOMPOSEFILE");
         const std::string playersComposeFile = composeFile ? composeFile : "";
         setenv("XCOMPOSEFILE", "/dev/null", 1);

@@ -317,11 +317,13 @@ shoot)
     sleep 2.5
     screenshot "$E2E_TMP/s0.png"
     score_before=$(score_crop "$E2E_TMP/s0.png")
-    # Aim at a louse as a player would: where it was seen a moment ago, a little
-    # inside the top-left corner of its front half, which it moves away from. A fast
-    # louse may still have moved on; then try again with the next cartridge. A hit
-    # changes the score for good, but its flash shows for three ticks only: the
-    # field is watched for the flash's yellow all along.
+    # Aim at a louse as a player would: where it was seen, a little inside the
+    # top-left corner of its front half, which it moves away from. The game stands
+    # still (SIGSTOP) from the look to the click, which it takes when it goes on:
+    # on a busy machine a second may pass between the two, in which a louse would
+    # cross its own width. A louse may still be missed; then try again with the
+    # next cartridge. A hit changes the score for good, but its flash shows for
+    # three ticks only: the field is watched for the flash's yellow all along.
     "$watch_colour" FFFF00 0 0 1024 669 >"$E2E_TMP/flashes" &
     E2E_PIDS+=($!)
     watcher=$!
@@ -330,14 +332,16 @@ shoot)
     [ "$(awk '{ print $2 }' "$E2E_TMP/flashes")" = 0 ] || fail "yellow on the field before a shot"
     hit= shots=0
     for attempt in 1 2 3 4 5; do
+        kill -STOP "$APP_PID"
         screenshot "$E2E_TMP/aim.png"
-        [ "$(score_crop "$E2E_TMP/aim.png")" != "$score_before" ] && { hit=$shots && break; }
+        [ "$(score_crop "$E2E_TMP/aim.png")" != "$score_before" ] && { kill -CONT "$APP_PID" && hit=$shots && break; }
         target=$(where_colour "$E2E_TMP/aim.png" "(0,255,0)")
         [ -z "$target" ] && target=$(where_colour "$E2E_TMP/aim.png" "(255,0,255)")
-        [ -z "$target" ] && { sleep 0.5; continue; }
+        [ -z "$target" ] && { kill -CONT "$APP_PID" && sleep 0.5 && continue; }
         read -r x y <<<"$target"
         x=$((x + 6)) y=$((y + 30))
         xdotool mousemove "$x" "$y" click 1
+        kill -CONT "$APP_PID"
         shots=$((shots + 1))
         # A tick or two for the shot to show, then look again.
         sleep 0.3

@@ -104,7 +104,10 @@ start_playing() {
     start_game
     wait_menu
     xdotool mousemove 512 150 click 1
-    # The first tick paints the hair over the field.
+    # The menu goes, then the first tick paints the hair over the black field;
+    # the help button's top edge lies under the point looked at, so until the
+    # click has come the menu there is not black either.
+    wait_pixel_leaves 512 120 "$PLATE" "$PATIENCE"
     wait_pixel_leaves 512 300 "$BLACK" "$PATIENCE"
 }
 
@@ -414,6 +417,7 @@ storm)
         xdotool key Return
         wait_menu
         xdotool mousemove 512 150 click 1
+        wait_pixel_leaves 512 120 "$PLATE" "$PATIENCE"
         wait_pixel_leaves 512 300 "$BLACK" "$PATIENCE"
     fi
     chain=(keydown r)

@@ -55,9 +55,12 @@ use_marked_pictures() {
 
 # "x y" of the first pixel of a colour in the field of a screenshot, looked at on
 # a grid of 4 pixels (the pure colours survive sampling; the strip is left out).
+# Only the middle of the field, 300 pixels from either side: the flash of a louse
+# hit there is centred on the screen, where one just coming in from a side would
+# have its flash beside the screen.
 where_colour() {
-    convert "$1" -crop 1024x669+0+0 +repage -sample 25% -depth 8 txt:- |
-        awk -F'[,: ]+' -v want="$2" '!found && index($0, want) { found = ($1 * 4 + 2) " " ($2 * 4 + 2) }
+    convert "$1" -crop 424x669+300+0 +repage -sample 25% -depth 8 txt:- |
+        awk -F'[,: ]+' -v want="$2" '!found && index($0, want) { found = ($1 * 4 + 302) " " ($2 * 4 + 2) }
                                      END { print found }'
 }
 
@@ -333,8 +336,9 @@ shoot)
     e2e_waiting "the field's watcher to start"
     until [ -s "$E2E_TMP/flashes" ]; do sleep 0.1; done
     [ "$(awk '{ print $2 }' "$E2E_TMP/flashes")" = 0 ] || fail "yellow on the field before a shot"
-    hit= shots=0
-    for attempt in 1 2 3 4 5; do
+    hit= shots=0 x= y= end=$((SECONDS + PATIENCE))
+    e2e_waiting "a louse in the middle of the field to shoot"
+    while [ "$shots" -lt 5 ] && [ "$SECONDS" -lt "$end" ]; do
         kill -STOP "$APP_PID"
         screenshot "$E2E_TMP/aim.png"
         [ "$(score_crop "$E2E_TMP/aim.png")" != "$score_before" ] && { kill -CONT "$APP_PID" && hit=$shots && break; }
@@ -358,7 +362,7 @@ shoot)
     e2e_waiting "the hit's flash"
     end=$((SECONDS + PATIENCE))
     until awk '$2 > 0 { found = 1 } END { exit !found }' "$E2E_TMP/flashes"; do
-        [ "$SECONDS" -lt "$end" ] || fail "no flash after the hit"
+        [ "$SECONDS" -lt "$end" ] || fail "no flash after the hit ($shots shots, the last at ($x, $y))"
         sleep 0.1
     done
     e2e_stop "$watcher"

@@ -8,10 +8,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-cmake --build "$build" --target projekt close_request watch_red >/dev/null
+cmake --build "$build" --target projekt close_request watch_colour >/dev/null
 for run in $(seq "${RUNS:-3}"); do
     out=$(STORM_QUIET=1 bash "$root/tests/e2e/game_e2e.sh" storm "$build/projekt" "$root/data" \
-        "$build/tests/e2e/close_request" "$build/tests/e2e/watch_red" 2>&1) || {
+        "$build/tests/e2e/close_request" "$build/tests/e2e/watch_colour" 2>&1) || {
         echo "$out" >&2
         exit 1
     }

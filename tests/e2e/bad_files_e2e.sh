@@ -194,8 +194,12 @@ run_row() {
     plays)
         wait_menu
         xdotool mousemove $((WIDTH / 2)) 150 click 1
-        # The first tick paints the field over the black window.
-        wait_pixel_leaves $((WIDTH / 2)) 300 "$BLACK" 10
+        # The menu goes, then the first tick paints the field over the black
+        # window; a busy machine may take many seconds to load the pictures
+        # first. Until the click has come, the help button's top edge is not
+        # black either.
+        wait_pixel_leaves $((WIDTH / 2)) 120 "$PLATE" 30
+        wait_pixel_leaves $((WIDTH / 2)) 300 "$BLACK" 30
         [ "$(pixel $((WIDTH / 2)) 300)" != "$BLACK" ] || fail "no tick painted the field"
         xdotool key Escape
         wait_message_box $WIDTH $HEIGHT

@@ -96,11 +96,8 @@ click)
 keys)
     start_demo
     xdotool key Escape r R q Q
-    for i in $(seq 50); do
-        [ "$(printed_keys)" = "27 82 82 81 81" ] && break
-        sleep 0.1
-    done
-    [ "$(printed_keys)" = "27 82 82 81 81" ] || fail "keys arrived as \"$(printed_keys)\", not \"27 82 82 81 81\""
+    keys_arrived() { [ "$(printed_keys)" = "27 82 82 81 81" ]; }
+    poll_until 30 "the keys to arrive" keys_arrived || fail "keys arrived as \"$(printed_keys)\", not \"27 82 82 81 81\""
     # The crosshair made from the program's own picture, and back to the hand:
     # X cannot show the pointer in a screenshot, so only that it is taken quietly.
     xdotool key c

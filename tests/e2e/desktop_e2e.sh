@@ -212,13 +212,11 @@ start_game() {
 # id in MAIN.
 MAIN=
 wait_main() {
-    local i
-    for i in $(seq 150); do
+    main_shown() {
         MAIN=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | head -1) || true
-        [ -n "$MAIN" ] && return
-        sleep 0.1
-    done
-    fail "the game shows no window"
+        [ -n "$MAIN" ]
+    }
+    poll_until 30 "the game's window" main_shown || fail "the game shows no window"
 }
 
 # "X Y W H" of a window as it stands on the screen.
@@ -234,15 +232,12 @@ fullscreen_state() {
 # Waits until the main window covers the primary monitor exactly, and, under a
 # window manager, is in its full-screen state.
 wait_covering() {
-    local managed=$1 want="$MON_X $MON_Y $MON_W $MON_H" got= i
-    for i in $(seq 100); do
+    local managed=$1 want="$MON_X $MON_Y $MON_W $MON_H" got=
+    covering() {
         got=$(geometry "$MAIN")
-        if [ "$got" = "$want" ]; then
-            [ "$managed" = none ] && return
-            fullscreen_state "$MAIN" && return
-        fi
-        sleep 0.1
-    done
+        [ "$got" = "$want" ] && { [ "$managed" = none ] || fullscreen_state "$MAIN"; }
+    }
+    poll_until 30 "the main window to cover the primary monitor" covering && return
     [ "$got" = "$want" ] || fail "the main window stands at $got (x y width height), not over the primary monitor ($want)"
     fail "the main window is not in the full-screen state: $(xprop -id "$MAIN" _NET_WM_STATE)"
 }
@@ -265,10 +260,7 @@ start_wm() {
         # own, which takes the settings daemon with it when it stops.
         dbus-daemon --session --nofork --print-address=3 3>"$E2E_TMP/bus" >"$E2E_TMP/bus.log" 2>&1 &
         E2E_PIDS+=($!)
-        for i in $(seq 50); do
-            [ -s "$E2E_TMP/bus" ] && break
-            sleep 0.1
-        done
+        poll_until 20 "the session bus" test -s "$E2E_TMP/bus" || fail "the session bus did not start"
         DBUS_SESSION_BUS_ADDRESS=$(head -1 "$E2E_TMP/bus")
         # One panel along the top, as Xfce has it, with a task list and a clock.
         mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
@@ -339,20 +331,20 @@ EOF
         ;;
     *) fail "no window manager $1" ;;
     esac
-    for i in $(seq 150); do
+    panel_placed() {
         if [ "$1" = i3 ]; then
             # i3 sets no work area: its bar is in place once i3 has docked it,
             # also where a full-screen window keeps the dock from being drawn.
-            if [[ "$(i3-msg -t get_tree 2>/dev/null)" == *'"name":"i3bar for output'* ]]; then
-                echo "i3: bar docked"
-                return
-            fi
+            [[ "$(i3-msg -t get_tree 2>/dev/null)" == *'"name":"i3bar for output'* ]]
         else
             area=$(workarea)
-            [ -n "$area" ] && [ "$area" != "$whole" ] && break
+            [ -n "$area" ] && [ "$area" != "$whole" ]
         fi
-        sleep 0.1
-    done
+    }
+    if poll_until 30 "$1 to make room for its panel" panel_placed "$1" && [ "$1" = i3 ]; then
+        echo "i3: bar docked"
+        return
+    fi
     echo "$1: work area $area"
     [ -n "$area" ] && [ "$area" != "$whole" ] || fail "$1 made no room for its panel"
 }

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # End-to-end cases for the game itself, on a 1024 x 768 screen.
-#   game_e2e.sh CASE PROGRAM DATA_DIR CLOSE_REQUEST WATCH_RED
+#   game_e2e.sh CASE PROGRAM DATA_DIR CLOSE_REQUEST WATCH_COLOUR
 source "$(dirname "$0")/lib.sh"
 
 case_name=$1
 program=$2
 data=$3
 close_request=${4:-}
-watch_red=${5:-}
+watch_colour=${5:-}
 
 BLACK="0 0 0"
 WHITE="255 255 255"
@@ -55,9 +55,12 @@ use_marked_pictures() {
 
 # "x y" of the first pixel of a colour in the field of a screenshot, looked at on
 # a grid of 4 pixels (the pure colours survive sampling; the strip is left out).
+# Only the middle of the field, 300 pixels from either side: the flash of a louse
+# hit there is centred on the screen, where one just coming in from a side would
+# have its flash beside the screen.
 where_colour() {
-    convert "$1" -crop 1024x669+0+0 +repage -sample 25% -depth 8 txt:- |
-        awk -F'[,: ]+' -v want="$2" '!found && index($0, want) { found = ($1 * 4 + 2) " " ($2 * 4 + 2) }
+    convert "$1" -crop 424x669+300+0 +repage -sample 25% -depth 8 txt:- |
+        awk -F'[,: ]+' -v want="$2" '!found && index($0, want) { found = ($1 * 4 + 302) " " ($2 * 4 + 2) }
                                      END { print found }'
 }
 
@@ -89,12 +92,26 @@ cartridges() {
     echo $n
 }
 
+# Waits until the strip shows N cartridges: a busy machine may take a while to
+# get the clicks to the game. Leaves the last look in strip.png.
+wait_cartridges() {
+    local want=$1 why=$2 end=$((SECONDS + PATIENCE)) n
+    e2e_waiting "$want cartridges $why"
+    until n=$(cartridges) && [ "$n" = "$want" ]; do
+        [ "$SECONDS" -lt "$end" ] || fail "$n cartridges $why, not $want"
+        sleep 0.1
+    done
+}
+
 start_playing() {
     start_game
     wait_menu
     xdotool mousemove 512 150 click 1
-    # The first tick paints the hair over the field.
-    wait_pixel_leaves 512 300 "$BLACK" 10
+    # The menu goes, then the first tick paints the hair over the black field;
+    # the help button's top edge lies under the point looked at, so until the
+    # click has come the menu there is not black either.
+    wait_pixel_leaves 512 120 "$PLATE" "$PATIENCE"
+    wait_pixel_leaves 512 300 "$BLACK" "$PATIENCE"
 }
 
 quit_from_menu() {
@@ -139,8 +156,10 @@ open_modal() {
     esac
 }
 
-# Seconds a case waits for the game to catch up after a flood of input: built
-# with the sanitizers, the program runs ten times slower than the game is made to.
+# Seconds a case waits for the game to show what it was asked to, such as its
+# first tick or the clicks of a shot, and to catch up after a flood of input: a
+# busy machine may take many seconds, and built with the sanitizers the program
+# runs ten times slower than the game is made to.
 PATIENCE=30
 [ -n "${E2E_SANITIZED:-}" ] && PATIENCE=60
 
@@ -207,7 +226,7 @@ start)
     wait_menu
     xdotool mousemove 512 150 click 1
     # The strip's light panel comes up along the bottom with the score on it.
-    wait_pixel_leaves 30 720 "$BLACK" 15
+    wait_pixel_leaves 30 720 "$BLACK" "$PATIENCE"
     screenshot "$E2E_TMP/play.png"
     [ "$(pixel_of "$E2E_TMP/play.png" 512 120)" != "$PLATE" ] || fail "the start button is still shown"
     [ "$(darkest "$E2E_TMP/play.png" 120x45+150+688)" -lt 40 ] || fail "no dark score text on the strip"
@@ -304,52 +323,65 @@ shoot)
     sleep 2.5
     screenshot "$E2E_TMP/s0.png"
     score_before=$(score_crop "$E2E_TMP/s0.png")
-    # Aim at a louse as a player would: where it was seen a moment ago, a little
-    # inside the top-left corner of its front half, which it moves away from. A fast
-    # louse may still have moved on; then try again with the next cartridge. A hit
-    # changes the score for good, but its flash shows for three ticks only: a burst
-    # of screenshots taken while the click goes in looks for it, and on a busy
-    # machine it may take another hit to catch one.
-    hit= flash= shots=0
-    for attempt in 1 2 3 4 5; do
+    # Aim at a louse as a player would: where it was seen, a little inside the
+    # top-left corner of its front half, which it moves away from. The game stands
+    # still (SIGSTOP) from the look to the click, which it takes when it goes on:
+    # on a busy machine a second may pass between the two, in which a louse would
+    # cross its own width. A louse may still be missed; then try again with the
+    # next cartridge. A hit changes the score for good, but its flash shows for
+    # three ticks only: the field is watched for the flash's yellow all along.
+    "$watch_colour" FFFF00 0 0 1024 669 >"$E2E_TMP/flashes" &
+    E2E_PIDS+=($!)
+    watcher=$!
+    e2e_waiting "the field's watcher to start"
+    until [ -s "$E2E_TMP/flashes" ]; do sleep 0.1; done
+    [ "$(awk '{ print $2 }' "$E2E_TMP/flashes")" = 0 ] || fail "yellow on the field before a shot"
+    hit= shots=0 x= y= end=$((SECONDS + PATIENCE))
+    e2e_waiting "a louse in the middle of the field to shoot"
+    while [ "$shots" -lt 5 ] && [ "$SECONDS" -lt "$end" ]; do
+        kill -STOP "$APP_PID"
         screenshot "$E2E_TMP/aim.png"
+        [ "$(score_crop "$E2E_TMP/aim.png")" != "$score_before" ] && { kill -CONT "$APP_PID" && hit=$shots && break; }
         target=$(where_colour "$E2E_TMP/aim.png" "(0,255,0)")
         [ -z "$target" ] && target=$(where_colour "$E2E_TMP/aim.png" "(255,0,255)")
-        [ -z "$target" ] && { sleep 0.5; continue; }
+        [ -z "$target" ] && { kill -CONT "$APP_PID" && sleep 0.5 && continue; }
         read -r x y <<<"$target"
         x=$((x + 6)) y=$((y + 30))
-        (for i in 1 2 3 4 5 6; do screenshot "$E2E_TMP/burst$i.png"; done) &
-        burst=$!
         xdotool mousemove "$x" "$y" click 1
+        kill -CONT "$APP_PID"
         shots=$((shots + 1))
-        wait "$burst"
-        for i in 1 2 3 4 5 6; do
-            [ -n "$(where_colour "$E2E_TMP/burst$i.png" "(255,255,0)")" ] && flash=yes
-            [ -z "$hit" ] && [ "$(score_crop "$E2E_TMP/burst$i.png")" != "$score_before" ] && hit=$shots
-        done
-        [ -n "$hit" ] && [ -n "$flash" ] && break
+        # A tick or two for the shot to show, then look again.
+        sleep 0.3
     done
+    [ -n "$hit" ] || {
+        screenshot "$E2E_TMP/last.png"
+        [ "$(score_crop "$E2E_TMP/last.png")" != "$score_before" ] && hit=$shots
+    }
     [ -n "$hit" ] || fail "the score did not change after $shots shots at lice"
-    [ -n "$flash" ] || fail "no flash after the hit"
-    echo "hit with shot $hit, at ($x, $y)"
-    [ "$(cartridges)" = $((6 - shots)) ] || fail "$(cartridges) cartridges after $shots shots"
+    # The hit's flash came: yellow on the field, where there was none.
+    e2e_waiting "the hit's flash"
+    end=$((SECONDS + PATIENCE))
+    until awk '$2 > 0 { found = 1 } END { exit !found }' "$E2E_TMP/flashes"; do
+        [ "$SECONDS" -lt "$end" ] || fail "no flash after the hit ($shots shots, the last at ($x, $y))"
+        sleep 0.1
+    done
+    e2e_stop "$watcher"
+    echo "hit after $shots shots, the last at ($x, $y)"
+    wait_cartridges $((6 - shots)) "after $shots shots"
     # Spend the magazine on the field, then reload with the right button (-60).
     for i in $(seq $((6 - shots))); do xdotool mousemove 300 50 click 1; sleep 0.05; done
-    sleep 0.3
-    [ "$(cartridges)" = 0 ] || fail "cartridges left after six shots"
+    wait_cartridges 0 "after six shots"
     score_empty=$(score_crop "$E2E_TMP/strip.png")
     xdotool mousemove 300 50 click 3
-    sleep 0.3
-    [ "$(cartridges)" = 6 ] || fail "the right button did not reload"
+    wait_cartridges 6 "after a right-button reload"
     [ "$(score_crop "$E2E_TMP/strip.png")" != "$score_empty" ] || fail "the right-button reload cost nothing"
     # Spend it again and reload with R, which costs nothing.
     for i in 1 2 3 4 5 6; do xdotool mousemove 300 50 click 1; sleep 0.05; done
-    sleep 0.3
-    [ "$(cartridges)" = 0 ] || fail "cartridges left after six more shots"
+    wait_cartridges 0 "after six more shots"
     score_empty=$(score_crop "$E2E_TMP/strip.png")
     xdotool key r
-    sleep 0.3
-    [ "$(cartridges)" = 6 ] || fail "R did not reload"
+    wait_cartridges 6 "after R"
+    # The score is drawn with the cartridges: a reload that changed it shows now.
     [ "$(score_crop "$E2E_TMP/strip.png")" = "$score_empty" ] || fail "the R reload changed the score"
     # Esc ends the game with the score: a box of two lines, then the menu.
     xdotool key Escape
@@ -374,7 +406,7 @@ storm)
     use_marked_pictures
     start_playing
     if [ -n "${STORM_QUIET:-}" ]; then
-        "$watch_red" 924 15 100 40 >"$E2E_TMP/quiet" &
+        "$watch_colour" FF0000 924 15 100 40 >"$E2E_TMP/quiet" &
         E2E_PIDS+=($!)
         watcher=$!
         quiet_start=$EPOCHREALTIME
@@ -389,7 +421,8 @@ storm)
         xdotool key Return
         wait_menu
         xdotool mousemove 512 150 click 1
-        wait_pixel_leaves 512 300 "$BLACK" 10
+        wait_pixel_leaves 512 120 "$PLATE" "$PATIENCE"
+        wait_pixel_leaves 512 300 "$BLACK" "$PATIENCE"
     fi
     chain=(keydown r)
     for slot in $(seq 0 999); do
@@ -408,7 +441,7 @@ storm)
     chain+=(keyup r)
     # The seconds shown are watched all along: the time of each change of their
     # red pixels (the marked lice and flashes have none).
-    "$watch_red" 924 15 100 40 >"$E2E_TMP/seconds" &
+    "$watch_colour" FF0000 924 15 100 40 >"$E2E_TMP/seconds" &
     E2E_PIDS+=($!)
     watcher=$!
     storm_start=$EPOCHREALTIME

@@ -74,6 +74,20 @@ if [ -n "${E2E_TIMEOUT:-}" ]; then
     E2E_WATCHDOG=$!
 fi
 
+# Runs a command every tenth of a second until it succeeds, for at most SECONDS
+# of real time, and names WHAT it waits for to the watchdog meanwhile; returns 1
+# when the command never succeeded, for the caller to say what did not come.
+#   poll_until SECONDS WHAT COMMAND...
+poll_until() {
+    local end=$((SECONDS + $1))
+    e2e_waiting "$2"
+    shift 2
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
 fail() {
     echo "FAIL: $*" >&2
     if [ -s "$E2E_TMP/out" ]; then echo "--- program output:" >&2; cat "$E2E_TMP/out" >&2; fi
@@ -228,6 +242,9 @@ span_of_colour() {
 # or of a monitor of that size at (X, Y) of a larger one, checks that it is
 # centred and light, and leaves its frame's columns and rows on that screen in
 # BOX_LEFT, BOX_RIGHT, BOX_TOP and BOX_BOTTOM, and its screenshot in box.png.
+# A screenshot may come while the frame with the box is still being laid on the
+# screen part after part: a box whose frame does not yet reach below the middle
+# row is looked at again.
 BOX_FRAME="96,96,96"
 wait_message_box() {
     local width=$1 height=$2 x=${3:-0} y=${4:-0} span=
@@ -236,7 +253,12 @@ wait_message_box() {
     while :; do
         screenshot "$E2E_TMP/box.png"
         span=$(span_of_colour "$E2E_TMP/box.png" "${width}x1+$x+$((y + height / 2))" "$BOX_FRAME")
-        [ -n "$span" ] && break
+        if [ -n "$span" ]; then
+            read -r BOX_LEFT BOX_RIGHT <<<"$span"
+            read -r BOX_TOP BOX_BOTTOM <<<"$(span_of_colour "$E2E_TMP/box.png" \
+                "1x${height}+$((x + BOX_LEFT + 3))+$y" "$BOX_FRAME")"
+            [ "${BOX_BOTTOM:-0}" -gt $((height / 2)) ] && break
+        fi
         [ "$SECONDS" -lt "$end" ] || break
         sleep 0.1
     done
@@ -244,8 +266,6 @@ wait_message_box() {
         [ -z "${E2E_SHOTS:-}" ] || { mkdir -p "$E2E_SHOTS" && cp "$E2E_TMP/box.png" "$E2E_SHOTS/no-box.png"; }
         fail "no message box on the middle row"
     fi
-    read -r BOX_LEFT BOX_RIGHT <<<"$span"
-    read -r BOX_TOP BOX_BOTTOM <<<"$(span_of_colour "$E2E_TMP/box.png" "1x${height}+$((x + BOX_LEFT + 3))+$y" "$BOX_FRAME")"
     echo "message box: columns $BOX_LEFT..$BOX_RIGHT, rows $BOX_TOP..$BOX_BOTTOM"
     # Centred: the space left and right (above and below) differs by one at most.
     [ $(((BOX_LEFT - (width - 1 - BOX_RIGHT)) ** 2)) -le 1 ] ||

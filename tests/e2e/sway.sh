@@ -1,8 +1,8 @@
 # Shared steps for a headless Wayland compositor: sway on wlroots' headless back
 # end with software rendering, its XWayland, a pointer, keys and screenshots.
 # Sourced by the Wayland end-to-end cases and by bench/game_cost.sh; the caller
-# gives a private folder in SWAY_TMP and stops SWAY_PID and POINTER_PID itself,
-# then calls sway_tidy.
+# gives a private folder in SWAY_TMP and stops SWAY_PID, POINTER_PID and
+# KEYBOARD_PID itself, then calls sway_tidy.
 
 SWAY_TOOLS=(sway swaymsg grim wtype Xwayland xhost jq setpriv)
 
@@ -44,17 +44,19 @@ sway_start() {
     SWAY_PID=$!
 }
 
-# Waits until sway answers and points WAYLAND_DISPLAY (an absolute path, so that
-# any user reaches it) and SWAYSOCK at it. Returns 1 with sway's log on stderr
-# when it does not come up.
+# Waits until sway answers, for half a minute at most (named to lib.sh's watchdog
+# where a case runs it), and points WAYLAND_DISPLAY (an absolute path, so that any
+# user reaches it) and SWAYSOCK at it. Returns 1 with sway's log on stderr when it
+# does not come up.
 sway_wait() {
-    local run=$SWAY_TMP/sway-run i
-    for i in $(seq 100); do
+    local run=$SWAY_TMP/sway-run end=$((SECONDS + 30))
+    [ "$(type -t e2e_waiting)" = function ] && e2e_waiting "sway to start"
+    while :; do
         SWAYSOCK=$(compgen -G "$run/sway-ipc.*.sock" || true)
         WAYLAND_DISPLAY=$(compgen -G "$run/wayland-*[0-9]" || true)
         export SWAYSOCK WAYLAND_DISPLAY
         [ -n "$SWAYSOCK" ] && [ -n "$WAYLAND_DISPLAY" ] && swaymsg -t get_version >/dev/null 2>&1 && return 0
-        kill -0 "$SWAY_PID" 2>/dev/null || break
+        kill -0 "$SWAY_PID" 2>/dev/null && [ "$SECONDS" -lt "$end" ] || break
         sleep 0.1
     done
     cat "$SWAY_TMP/sway.log" >&2
@@ -64,13 +66,15 @@ sway_wait() {
 # Prints the X display of sway's XWayland, which it starts on the first client,
 # and lets us in when sway runs as another user.
 sway_xwayland_display() {
-    local run=$SWAY_TMP/sway-run i
+    local run=$SWAY_TMP/sway-run end=$((SECONDS + 30))
     local grant=
     [ "$(id -u)" = 0 ] && grant="xhost +si:localuser:root >/dev/null &&"
     # sway splits its commands at ';' and ',': the shell line has neither.
     swaymsg -q exec "$grant echo \$DISPLAY >$run/display.new && mv $run/display.new $run/display"
-    for i in $(seq 100); do
+    [ "$(type -t e2e_waiting)" = function ] && e2e_waiting "XWayland to start"
+    while :; do
         [ -s "$run/display" ] && cat "$run/display" && return 0
+        [ "$SECONDS" -lt "$end" ] || break
         sleep 0.1
     done
     echo "XWayland did not start" >&2
@@ -130,11 +134,11 @@ click_at() {
 }
 
 # Presses and releases a key by its xkb name. wtype plugs a keyboard of its own
-# for each call: it waits a moment first, so that the focused program has bound
-# the new keyboard before the key comes, and after, so that the release arrives
-# before the keyboard goes.
+# for each call, beside the one above: the program already has the seat's
+# keyboard, which then just types with the new one's keymap. It waits a moment
+# after, so that the release arrives before its keyboard goes.
 press_key() {
-    wtype -s 150 -k "$1" -s 50
+    wtype -k "$1" -s 50
 }
 
 # A screenshot of the output as the compositor shows it; the pointer is drawn in

@@ -80,12 +80,9 @@ start_game() {
 
 # The start button's plate where the menu puts it; when it is not there, what the
 # compositor made of the window says why.
+menu_shown() { [ "$(pixel $((WIDTH / 2)) 120)" = "$PLATE" ]; }
 wait_menu() {
-    local i
-    for i in $(seq 100); do
-        [ "$(pixel $((WIDTH / 2)) 120)" = "$PLATE" ] && return 0
-        sleep 0.1
-    done
+    poll_until 30 "the start button" menu_shown && return 0
     fail "no start button at ($((WIDTH / 2)), 120); the game's windows: $(game_windows | paste -sd ';')"
 }
 
@@ -100,14 +97,14 @@ game_windows() {
 # The main window is in the full-screen state and covers the whole output; a
 # compositor may take a moment to grant the state after the first frame.
 check_fills_output() {
-    local windows main i
-    for i in $(seq 30); do
+    local windows main
+    fills_output() {
         windows=$(game_windows)
         # A window that was floating when it went full screen stays a floating_con.
         main=$(echo "$windows" | head -1)
-        [ "${main#* }" = "1 0 0 $WIDTH $HEIGHT" ] && break
-        sleep 0.1
-    done
+        [ "${main#* }" = "1 0 0 $WIDTH $HEIGHT" ]
+    }
+    poll_until 10 "the main window to fill the output" fills_output || true
     echo "the game's windows (type, full screen, x, y, width, height):"
     echo "$windows" | sed 's/^/  /'
     [ "${main#* }" = "1 0 0 $WIDTH $HEIGHT" ] || fail "the main window is not full screen over the output: $main"
@@ -192,11 +189,8 @@ ok-click)
     wait_message_box "$WIDTH" "$HEIGHT"
     click_at $(((BOX_LEFT + BOX_RIGHT) / 2)) $((BOX_BOTTOM - 32))
     park_pointer
-    for i in $(seq 50); do
-        [ "$(pixel $((WIDTH / 2)) $((BOX_TOP + 3)))" != "248 248 248" ] && break
-        sleep 0.1
-    done
-    [ "$(pixel $((WIDTH / 2)) $((BOX_TOP + 3)))" != "248 248 248" ] ||
+    box_gone() { [ "$(pixel $((WIDTH / 2)) $((BOX_TOP + 3)))" != "248 248 248" ]; }
+    poll_until 30 "the box to go after a click on its OK button" box_gone ||
         fail "the box is still shown after a click on its OK button"
     wait_menu
     quit_from_menu
@@ -221,11 +215,8 @@ help)
     # Its close button, at the bottom right, clicked as a player does: once.
     click_at $((HELP_LEFT + 592 + 100)) $((HELP_TOP + 368 + 50))
     park_pointer
-    for i in $(seq 50); do
-        [ "$(pixel "$HELP_LEFT" "$HELP_TOP")" = "$BLACK" ] && break
-        sleep 0.1
-    done
-    [ "$(pixel "$HELP_LEFT" "$HELP_TOP")" = "$BLACK" ] ||
+    help_gone() { [ "$(pixel "$HELP_LEFT" "$HELP_TOP")" = "$BLACK" ]; }
+    poll_until 30 "the help window to go after a click on its close button" help_gone ||
         fail "the help window is still shown after a click on its close button"
     wait_pixel $((WIDTH / 2)) 320 "$PLATE"
     quit_from_menu

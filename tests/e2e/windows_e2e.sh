@@ -113,11 +113,8 @@ echo "playing, six cartridges"
 
 # A shot spends a cartridge.
 xdotool mousemove 300 50 click 1
-for i in $(seq 50); do
-    [ "$(cartridges)" = 5 ] && break
-    sleep 0.1
-done
-[ "$(cartridges)" = 5 ] || fail "$(cartridges) cartridges after a shot, not 5"
+one_spent() { [ "$(cartridges)" = 5 ]; }
+poll_until 60 "a cartridge to be spent" one_spent || fail "$(cartridges) cartridges after a shot, not 5"
 echo "a shot spent a cartridge"
 
 # Esc ends the game early with its box; Return closes it, and the menu is back.

@@ -47,13 +47,7 @@ keep_shot() {
 SCREEN_X=0 SCREEN_Y=0 SCREEN_W=$WIDTH SCREEN_H=$HEIGHT
 # Where the pointer waits, on the strip, away from every check but the frames'
 # (which it does not change).
-# A nested compositor that missed the pointer's first move (its window not yet
-# up) draws its pointer at its corner until the pointer moves again: a move to
-# the same place moves nothing, so the pointer always comes from beside it.
-park_pointer() {
-    pointer_to $((SCREEN_X + SCREEN_W / 8 + 1)) $((SCREEN_Y + SCREEN_H - 50))
-    pointer_to $((SCREEN_X + SCREEN_W / 8)) $((SCREEN_Y + SCREEN_H - 50))
-}
+park_pointer() { pointer_to $((SCREEN_X + SCREEN_W / 8)) $((SCREEN_Y + SCREEN_H - 50)); }
 
 start_game() {
     park_pointer
@@ -95,7 +89,6 @@ wait_menu() {
         problem=$(menu_problem "$E2E_TMP/menu.png")
         [ -z "$problem" ] && break
         [ "$SECONDS" -lt "$end" ] || { keep_shot "$E2E_TMP/menu.png"; fail "the menu: $problem"; }
-        park_pointer
         sleep 0.2
     done
     keep_shot "$E2E_TMP/menu.png"

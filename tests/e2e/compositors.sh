@@ -55,7 +55,12 @@ compositor_start() {
         GAME_ENV+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY")
         return
     fi
-    start_xvfb "$width" "$height"
+    # A nested weston follows the pointer only from the moment it enters its
+    # window: the screen is a pixel wider and taller than the output, so that
+    # the pointer can come in from outside once the output shows.
+    local margin=0
+    [ "$name" != weston ] || margin=1
+    start_xvfb $((width + margin)) $((height + margin))
     local run=$E2E_TMP/compositor-run command=()
     mkdir -m 0700 "$run"
     mkdir -p "$E2E_TMP/home"
@@ -87,6 +92,10 @@ compositor_start() {
         [ "$SECONDS" -lt "$end" ] || { cat "$E2E_TMP/compositor.log" >&2; fail "$name did not start"; }
         sleep 0.1
     done
+    if [ "$margin" = 1 ]; then
+        xdotool mousemove "$width" "$height"
+        xdotool mousemove $((width / 2)) $((height / 2))
+    fi
     GAME_ENV+=(WAYLAND_DISPLAY="$run/wayland-lice")
 }
 

@@ -111,7 +111,17 @@ screenshot "$E2E_TMP/play.png"
 [ "$(cartridges)" = 6 ] || fail "$(cartridges) cartridges at the start, not 6"
 echo "playing, six cartridges"
 
-# A shot spends a cartridge.
+# A shot spends a cartridge once the field holds lice; before the first ones
+# come, two seconds into the game, a press does nothing. They crawl in over the
+# hair, below the labels that count the seconds down.
+field_changed() {
+    screenshot "$E2E_TMP/now.png"
+    local differ
+    differ=$({ compare -metric AE -extract 1024x560+0+80 "$E2E_TMP/play.png" "$E2E_TMP/now.png" null: 2>&1 ||
+        true; } | awk '{ printf "%d", $1 }')
+    [ "${differ:-0}" -gt 0 ]
+}
+poll_until 60 "the first lice on the field" field_changed || fail "no lice came"
 xdotool mousemove 300 50 click 1
 one_spent() { [ "$(cartridges)" = 5 ]; }
 poll_until 60 "a cartridge to be spent" one_spent || fail "$(cartridges) cartridges after a shot, not 5"

@@ -253,6 +253,9 @@ private:
     int IntegerScale(const Window& w) const;
     // The window's size in pixels: the screen's for one that fills it.
     std::pair<int, int> PixelSize(const Window& w) const;
+    // The window's size in the compositor's units at a fractional scale: what
+    // its viewport shows the buffer's pixels as.
+    std::pair<int, int> ViewportSize(const Window& w) const;
     void UpdateScreen();
     // Whether the surface was told another scale than the window's now.
     bool ScaleChanged(const Window& w) const;
@@ -925,15 +928,18 @@ Backend::Pixels WaylandBackend::WindowPixels(int window)
     }
 }
 
+std::pair<int, int> WaylandBackend::ViewportSize(const Window& w) const
+{
+    const auto [width, height] = PixelSize(w);
+    return {std::max(1, int(std::lround(width * double(FractionalUnit) / w.preferredScale))),
+            std::max(1, int(std::lround(height * double(FractionalUnit) / w.preferredScale)))};
+}
+
 bool WaylandBackend::ScaleChanged(const Window& w) const
 {
     if (Fractional(w)) {
-        const auto [width, height] = PixelSize(w);
-        return w.bufferScale != 1 ||
-               w.viewportWidth !=
-                   std::max(1, int(std::lround(width * double(FractionalUnit) / w.preferredScale))) ||
-               w.viewportHeight !=
-                   std::max(1, int(std::lround(height * double(FractionalUnit) / w.preferredScale)));
+        const auto [unitsWide, unitsHigh] = ViewportSize(w);
+        return w.bufferScale != 1 || w.viewportWidth != unitsWide || w.viewportHeight != unitsHigh;
     }
     return w.viewportWidth != 0 || w.bufferScale != IntegerScale(w);
 }
@@ -944,12 +950,8 @@ void WaylandBackend::ScaleSurface(Window& w)
     if (Fractional(w)) {
         if (w.bufferScale != 1) wl_surface_set_buffer_scale(w.surface, 1);
         w.bufferScale = 1;
-        const auto [width, height] = PixelSize(w);
         // The surface covers the window's units; its buffer has the pixels.
-        const int unitsWide =
-            std::max(1, int(std::lround(width * double(FractionalUnit) / w.preferredScale)));
-        const int unitsHigh =
-            std::max(1, int(std::lround(height * double(FractionalUnit) / w.preferredScale)));
+        const auto [unitsWide, unitsHigh] = ViewportSize(w);
         if (unitsWide != w.viewportWidth || unitsHigh != w.viewportHeight)
             wp_viewport_set_destination(w.viewport, unitsWide, unitsHigh);
         w.viewportWidth = unitsWide;

@@ -587,8 +587,8 @@ layout)
     done
     [ "$left" = 0 ] || fail "$left cartridges left after $i shots"
     xdotool key "$reload"
-    sleep 0.3
-    [ "$(cartridges "$MON_W" "$MON_H")" = 6 ] || fail "$reload did not reload in layout $argument"
+    reloaded() { [ "$(cartridges "$MON_W" "$MON_H")" = 6 ]; }
+    poll_until 30 "$reload to reload" reloaded || fail "$reload did not reload in layout $argument"
     if [ -n "$at_q" ]; then
         xdotool key "$at_q"
         sleep 0.5

@@ -103,6 +103,21 @@ wait_cartridges() {
     done
 }
 
+# Shoots at the field until the strip shows no cartridge. A shot at a field
+# without lice costs nothing, and the field may be empty for a moment (a wave of
+# none, the last louse just hit), so the shots are not counted but the cartridges;
+# a shot more than the magazine holds does nothing. Leaves the last look in
+# strip.png.
+spend_magazine() {
+    local why=$1 end=$((SECONDS + PATIENCE)) n
+    e2e_waiting "no cartridges $why"
+    until n=$(cartridges) && [ "$n" = 0 ]; do
+        [ "$SECONDS" -lt "$end" ] || fail "$n cartridges $why, not 0"
+        for i in $(seq "$n"); do xdotool mousemove 300 50 click 1; sleep 0.05; done
+        sleep 0.2
+    done
+}
+
 start_playing() {
     start_game
     wait_menu
@@ -369,15 +384,13 @@ shoot)
     echo "hit after $shots shots, the last at ($x, $y)"
     wait_cartridges $((6 - shots)) "after $shots shots"
     # Spend the magazine on the field, then reload with the right button (-60).
-    for i in $(seq $((6 - shots))); do xdotool mousemove 300 50 click 1; sleep 0.05; done
-    wait_cartridges 0 "after six shots"
+    spend_magazine "after six shots"
     score_empty=$(score_crop "$E2E_TMP/strip.png")
     xdotool mousemove 300 50 click 3
     wait_cartridges 6 "after a right-button reload"
     [ "$(score_crop "$E2E_TMP/strip.png")" != "$score_empty" ] || fail "the right-button reload cost nothing"
     # Spend it again and reload with R, which costs nothing.
-    for i in 1 2 3 4 5 6; do xdotool mousemove 300 50 click 1; sleep 0.05; done
-    wait_cartridges 0 "after six more shots"
+    spend_magazine "after six more shots"
     score_empty=$(score_crop "$E2E_TMP/strip.png")
     xdotool key r
     wait_cartridges 6 "after R"

@@ -28,7 +28,7 @@
 #include "../../errors.h"
 #include "../linux/lost_display.h"
 #include "buffer_book.h"
-#include "wayland_keys.h"
+#include "seat_keyboard.h"
 
 namespace {
 
@@ -141,6 +141,8 @@ struct Window {
 };
 
 struct Seat {
+    explicit Seat(xkb_context* context) : keys(context) {}
+
     WaylandBackend* backend = nullptr;
     wl_seat* seat = nullptr;
     std::uint32_t name = 0;
@@ -162,34 +164,7 @@ struct Seat {
 
     wl_keyboard* keyboard = nullptr;
     wl_surface* keyboardOn = nullptr;
-    xkb_keymap* keymap = nullptr;  // null: a keyboard without a usable keymap, whose keys are ignored
-    xkb_state* state = nullptr;
-    int repeatRate = 25;  // per second; 0: no repeat
-    int repeatDelay = 600;
-    std::uint32_t repeatKey = 0;  // the key repeating, evdev's code, or 0
-    std::uint16_t repeatCode = 0;
-    std::uint64_t repeatAt = 0;
-
-    void DropKeymap()
-    {
-        if (state) xkb_state_unref(state);
-        if (keymap) xkb_keymap_unref(keymap);
-        state = nullptr;
-        keymap = nullptr;
-        repeatKey = 0;
-    }
-    TShiftState Modifiers() const
-    {
-        if (!state) return 0;
-        TShiftState shift = 0;
-        if (xkb_state_mod_name_is_active(state, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0)
-            shift |= ssShift;
-        if (xkb_state_mod_name_is_active(state, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0)
-            shift |= ssCtrl;
-        if (xkb_state_mod_name_is_active(state, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0)
-            shift |= ssAlt;
-        return shift;
-    }
+    SeatKeyboard keys;
 };
 
 class WaylandBackend : public Backend {
@@ -266,6 +241,7 @@ private:
     // Reads and dispatches what the compositor sent, waiting at most waitMs
     // (negative: without limit) for it.
     void Dispatch(int waitMs);
+    void PushKey(const Seat& seat, const SeatKeyboard::Press& press);
     bool RepeatDue(std::uint64_t now);
     std::uint64_t NextRepeat() const;
     [[noreturn]] void Lost() { EndForLostDisplay(); }
@@ -487,13 +463,14 @@ WaylandBackend::~WaylandBackend()
 {
     while (!windows_.empty()) DestroyWindow(windows_.begin()->first);
     for (auto& s : seats_) {
-        s->DropKeymap();
         if (s->cursorBuffer) wl_buffer_destroy(s->cursorBuffer);
         if (s->cursorSurface) wl_surface_destroy(s->cursorSurface);
         if (s->pointer) wl_pointer_destroy(s->pointer);
         if (s->keyboard) wl_keyboard_destroy(s->keyboard);
         wl_seat_destroy(s->seat);
     }
+    // Their keymaps go before the keyboards' context.
+    seats_.clear();
     for (auto& [scale, theme] : themes_) wl_cursor_theme_destroy(theme);
     for (auto& o : outputs_) wl_output_destroy(o->output);
     if (fractionalScale_) wp_fractional_scale_manager_v1_destroy(fractionalScale_);
@@ -535,7 +512,7 @@ void WaylandBackend::Global(wl_registry* registry, std::uint32_t name, const cha
         wl_output_add_listener(o->output, &outputListener, o.get());
         outputs_.push_back(std::move(o));
     } else if (is == wl_seat_interface.name) {
-        auto s = std::make_unique<Seat>();
+        auto s = std::make_unique<Seat>(xkb_);
         s->backend = this;
         s->name = name;
         s->seat = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
@@ -678,7 +655,7 @@ void WaylandBackend::DestroyWindow(int window)
         if (s->pointerOver == w->surface) s->pointerOver = nullptr;
         if (s->keyboardOn == w->surface) {
             s->keyboardOn = nullptr;
-            s->repeatKey = 0;
+            s->keys.StopRepeat();
         }
     }
     for (auto& [id, other] : windows_)
@@ -1010,7 +987,7 @@ void WaylandBackend::SeatCapabilities(Seat& seat, std::uint32_t capabilities)
         wl_keyboard_destroy(seat.keyboard);
         seat.keyboard = nullptr;
         seat.keyboardOn = nullptr;
-        seat.DropKeymap();
+        seat.keys.Forget();
     }
 }
 
@@ -1069,7 +1046,7 @@ void WaylandBackend::PointerButton(Seat& seat, std::uint32_t button, bool down)
     event.x = std::clamp(int(std::floor(seat.pointerX * scale)), 0, std::max(width - 1, 0));
     event.y = std::clamp(int(std::floor(seat.pointerY * scale)), 0, std::max(height - 1, 0));
     event.shift = seat.buttons;
-    for (auto& s : seats_) event.shift |= s->Modifiers();
+    for (auto& s : seats_) event.shift |= s->keys.Shift();
     if (down) {
         const std::uint64_t now = MonotonicMs();
         const bool again = seat.clicks > 0 && button == seat.lastPressButton &&
@@ -1189,99 +1166,64 @@ void WaylandBackend::SetCursor(TCursor id, const TCursorImage* image)
 
 void WaylandBackend::Keymap(Seat& seat, std::uint32_t format, int fd, std::uint32_t size)
 {
-    // A keyboard may come without a keymap, or with one that does not compile:
-    // its keys are ignored until a usable one comes.
-    seat.DropKeymap();
-    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
-        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (text != MAP_FAILED) {
-            seat.keymap = xkb_keymap_new_from_buffer(xkb_, static_cast<const char*>(text),
-                                                     strnlen(static_cast<const char*>(text), size),
-                                                     XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
-            munmap(text, size);
-        }
-        if (seat.keymap) seat.state = xkb_state_new(seat.keymap);
-        if (!seat.state) seat.DropKeymap();
-    }
-    close(fd);
+    seat.keys.Keymap(format, fd, size);
 }
 
 void WaylandBackend::KeyboardEnter(Seat& seat, wl_surface* surface)
 {
     seat.keyboardOn = WindowOf(surface) ? surface : nullptr;
-    seat.repeatKey = 0;
+    seat.keys.StopRepeat();
 }
 
 void WaylandBackend::KeyboardLeave(Seat& seat, wl_surface* surface)
 {
     if (seat.keyboardOn == surface) seat.keyboardOn = nullptr;
-    seat.repeatKey = 0;
+    seat.keys.StopRepeat();
+}
+
+void WaylandBackend::PushKey(const Seat& seat, const SeatKeyboard::Press& press)
+{
+    Window* w = WindowOf(seat.keyboardOn);
+    BackendEvent event;
+    event.kind = BackendEvent::KeyDown;
+    event.window = w ? w->id : -1;
+    event.key = press.key;
+    event.shift = press.shift;
+    event.repeat = press.repeat;
+    Push(event);
 }
 
 void WaylandBackend::Key(Seat& seat, std::uint32_t key, bool down)
 {
-    if (!down) {
-        if (seat.repeatKey == key) seat.repeatKey = 0;
-        return;
-    }
-    if (!seat.state) return;
-    const std::uint16_t code = VirtualKeyOf(seat.keymap, seat.state, key);
-    Window* w = WindowOf(seat.keyboardOn);
-    if (code == 0) return;
-    BackendEvent event;
-    event.kind = BackendEvent::KeyDown;
-    event.window = w ? w->id : -1;
-    event.key = code;
-    event.shift = seat.Modifiers();
-    Push(event);
-    // Compositors leave the repeating of a held key to the client.
-    seat.repeatKey = 0;
-    if (seat.repeatRate > 0 && xkb_keymap_key_repeats(seat.keymap, key + 8)) {
-        seat.repeatKey = key;
-        seat.repeatCode = code;
-        seat.repeatAt = MonotonicMs() + std::uint64_t(seat.repeatDelay);
-    }
+    if (const auto press = seat.keys.Key(key, down, MonotonicMs())) PushKey(seat, *press);
 }
 
 void WaylandBackend::KeyModifiers(Seat& seat, std::uint32_t depressed, std::uint32_t latched,
                                   std::uint32_t locked, std::uint32_t group)
 {
-    if (seat.state) xkb_state_update_mask(seat.state, depressed, latched, locked, 0, 0, group);
+    seat.keys.Modifiers(depressed, latched, locked, group);
 }
 
 void WaylandBackend::RepeatInfo(Seat& seat, int rate, int delay)
 {
-    seat.repeatRate = std::max(rate, 0);
-    seat.repeatDelay = std::max(delay, 0);
-    if (seat.repeatRate == 0) seat.repeatKey = 0;
+    seat.keys.RepeatInfo(rate, delay);
 }
 
 std::uint64_t WaylandBackend::NextRepeat() const
 {
     std::uint64_t next = 0;
     for (const auto& s : seats_)
-        if (s->repeatKey && (next == 0 || s->repeatAt < next)) next = s->repeatAt;
+        if (const std::uint64_t at = s->keys.NextRepeat(); at && (next == 0 || at < next)) next = at;
     return next;
 }
 
 bool WaylandBackend::RepeatDue(std::uint64_t now)
 {
-    for (auto& s : seats_) {
-        if (!s->repeatKey || s->repeatAt > now) continue;
-        Window* w = WindowOf(s->keyboardOn);
-        BackendEvent event;
-        event.kind = BackendEvent::KeyDown;
-        event.window = w ? w->id : -1;
-        event.key = s->repeatCode;
-        event.shift = s->Modifiers();
-        event.repeat = true;
-        Push(event);
-        const std::uint64_t period = 1000 / std::uint64_t(s->repeatRate);
-        s->repeatAt += std::max<std::uint64_t>(period, 1);
-        // A program that was busy does not get the repeats it missed all at once.
-        if (s->repeatAt <= now) s->repeatAt = now + period;
-        return true;
-    }
+    for (auto& s : seats_)
+        if (const auto press = s->keys.RepeatDue(now)) {
+            PushKey(*s, *press);
+            return true;
+        }
     return false;
 }
 

@@ -143,7 +143,18 @@ end_early_with_ok() {
     wait_menu
 }
 
+# The game draws its windows itself: no client-side decorations and no GL are
+# ever loaded into it, on any compositor. (libdecor's own library is mapped, as
+# SDL's X11 build needs it, but never started: only a started libdecor loads
+# the plugins that draw frames.)
+check_no_decorations_or_gl() {
+    local loaded
+    loaded=$(awk '$6 ~ /libdecor\/plugins|libEGL|libGL|_dri/ { print $6 }' "/proc/$APP_PID/maps" | sort -u | xargs)
+    [ -z "$loaded" ] || fail "the game loaded $loaded"
+}
+
 quit_from_menu() {
+    check_no_decorations_or_gl
     click_at $((SCREEN_X + SCREEN_W / 2)) $((SCREEN_Y + 550))
     wait_exit
     [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after KONIEC"

@@ -10,6 +10,7 @@
 #   outputs      (sway) two outputs: the game on the focused one, and laid out
 #                anew when moved to the other
 #   no-keymap    (sway) the last keyboard used has no keymap: the game starts and plays
+#   lost         the compositor killed in the middle of a game: status 1 and one line
 #
 # E2E_SHOTS=DIR keeps the screenshots the checks looked at there.
 here=$(dirname "$0")
@@ -186,6 +187,16 @@ lice_over_reference() {
 }
 
 case "$case_name" in
+lost)
+    compositor_start "$compositor" "$WIDTH" "$HEIGHT"
+    compositor_input "$plug_pointer" "$WIDTH" "$HEIGHT" "$plug_keyboard"
+    start_game
+    start_playing
+    sent=$EPOCHREALTIME
+    kill -KILL -- "-$COMPOSITOR_GROUP"
+    expect_display_lost compositor "$sent" 10
+    ;;
+
 dialogs)
     compositor_start "$compositor" "$WIDTH" "$HEIGHT"
     compositor_input "$plug_pointer" "$WIDTH" "$HEIGHT" "$plug_keyboard"

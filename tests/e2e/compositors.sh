@@ -39,7 +39,8 @@ compositor_require() {
 # Starts compositor NAME with one output of WIDTH x HEIGHT (sway: with the
 # configuration LINES given), waits until it takes clients, and sets GAME_ENV to
 # the environment the game runs natively on it with: WAYLAND_DISPLAY and no
-# DISPLAY. Registers what it started for lib.sh's cleanup.
+# DISPLAY. Registers what it started for lib.sh's cleanup; COMPOSITOR_GROUP is
+# its process group.
 compositor_start() {
     local name=$1 width=$2 height=$3
     shift 3
@@ -50,6 +51,7 @@ compositor_start() {
     if [ "$name" = sway ]; then
         SWAY_TMP=$E2E_TMP
         sway_start "$width" "$height" "$@"
+        COMPOSITOR_GROUP=$SWAY_PID
         E2E_PIDS+=("-$SWAY_PID")
         sway_wait || fail "sway did not start"
         GAME_ENV+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY")
@@ -84,7 +86,8 @@ compositor_start() {
     esac
     HOME=$E2E_TMP/home XDG_CONFIG_HOME=$E2E_TMP/home/.config XDG_RUNTIME_DIR=$run \
         setsid "${command[@]}" >"$E2E_TMP/compositor.log" 2>&1 &
-    E2E_PIDS+=("-$!")
+    COMPOSITOR_GROUP=$!
+    E2E_PIDS+=("-$COMPOSITOR_GROUP")
     # It takes clients once its socket is there and its output shows on the screen.
     local end=$((SECONDS + 30))
     e2e_waiting "$name to show its output"

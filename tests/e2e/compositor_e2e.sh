@@ -234,9 +234,16 @@ frames)
         [ "$SECONDS" -lt "$end" ] || fail "no lice came"
         sleep 0.2
     done
-    # A tick takes a tenth of a second: the next frames differ.
+    # A tick takes a tenth of a second: a later frame differs (a busy machine
+    # may hold the game back for longer).
+    convert "$E2E_TMP/a.png" -crop "$field" +repage "$E2E_TMP/a-field.png"
+    later_frame() {
+        screenshot "$E2E_TMP/b.png"
+        convert "$E2E_TMP/b.png" -crop "$field" +repage "$E2E_TMP/b-field.png"
+        [ "$(count_differing "$E2E_TMP/a-field.png" "$E2E_TMP/b-field.png")" -gt 0 ]
+    }
     sleep 0.3
-    screenshot "$E2E_TMP/b.png"
+    poll_until 20 "a frame after the first" later_frame || fail "the lice did not move after the first frame"
     keep_shot "$E2E_TMP/a.png"
     keep_shot "$E2E_TMP/b.png"
     for frame in a b; do

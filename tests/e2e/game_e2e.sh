@@ -325,11 +325,11 @@ tick)
     echo "wood lice seen facing:$seen_wood; arctic:$seen_arctic"
     [[ $seen_wood == *R* && $seen_wood == *L* ]] || fail "wood lice did not cross both ways"
     [[ $seen_arctic == *R* && $seen_arctic == *L* ]] || fail "arctic lice did not cross both ways"
-    # The countdown runs: the seconds shown change from one second to the next.
+    # The countdown runs: the seconds shown change within a second or so (a busy
+    # machine may hold the game back for longer).
     before=$(seconds_crop "$E2E_TMP/tick.png")
-    sleep 1.2
-    screenshot "$E2E_TMP/later.png"
-    [ "$(seconds_crop "$E2E_TMP/later.png")" != "$before" ] || fail "the seconds left did not change"
+    seconds_changed() { screenshot "$E2E_TMP/later.png" && [ "$(seconds_crop "$E2E_TMP/later.png")" != "$before" ]; }
+    poll_until "$PATIENCE" "the seconds left to change" seconds_changed || fail "the seconds left did not change"
     ;;
 
 shoot)

@@ -138,11 +138,17 @@ check_help() {
     HELP_LEFT=$left HELP_TOP=$top
 }
 
-# NÁVOD is clicked in the middle, or at X of its middle row.
+help_shows() {
+    [ "$(pixel $((SCREEN_X + (SCREEN_W - 792) / 2 + 1)) $((SCREEN_Y + (SCREEN_H - 466) / 2 + 1)))" = "$WHITE" ]
+}
+
+# NÁVOD is clicked in the middle, or at X Y.
 help_and_close() {
-    click_at "${1:-$((SCREEN_X + SCREEN_W / 2))}" $((SCREEN_Y + 350))
+    local x=${1:-$((SCREEN_X + SCREEN_W / 2))} y=${2:-$((SCREEN_Y + 350))}
+    click_at "$x" "$y"
     park_pointer
-    wait_pixel $((SCREEN_X + (SCREEN_W - 792) / 2 + 1)) $((SCREEN_Y + (SCREEN_H - 466) / 2 + 1)) "$WHITE"
+    poll_until 30 "the help window after a click at ($x, $y)" help_shows ||
+        fail "no help window after a click on NÁVOD at ($x, $y)"
     screenshot "$E2E_TMP/help.png"
     keep_shot "$E2E_TMP/help.png"
     check_help
@@ -321,9 +327,10 @@ fractional)
     start_game
     problem=$(rims_problem "$E2E_TMP/menu.png")
     [ -z "$problem" ] || fail "the plates are not drawn at the real pixels: $problem"
-    # The first column of NÁVOD that kwin's units reach, the second (unit 574),
-    # and KONIEC's first such pixel (574, 334): a click one pixel short misses.
-    help_and_close $((SCREEN_W / 2 - 99))
+    # NÁVOD at its top row (unit 200) and the first column kwin's units reach,
+    # the second (unit 574), and KONIEC at the first such pixel (574, 334): a
+    # click that lands a pixel higher misses NÁVOD.
+    help_and_close $((SCREEN_W / 2 - 99)) 300
     quit_from_menu $((SCREEN_W / 2 - 99)) 501
     ;;
 

@@ -7,6 +7,8 @@
 #                centred, the box's OK clicked, KONIEC: status 0, nothing on stderr
 #   frames       two successive frames of play: only where lice are do they differ
 #   scale2       (sway) a 3840 x 2160 output at scale 2: the game at its real pixels
+#   fractional   (kwin) a 1920 x 1080 output at scale 1.5: the game laid out and
+#                drawn at its real pixels, clicks on the first pixels of buttons
 #   outputs      (sway) two outputs: the game on the focused one, and laid out
 #                anew when moved to the other
 #   no-keymap    (sway) the last keyboard used has no keymap: the game starts and plays
@@ -73,6 +75,30 @@ menu_problem() {
     done
 }
 
+# What is wrong with the rims of the menu's plates in a screenshot of a screen at
+# (0, 0), nothing when each is drawn pixel for pixel: the top, left and right
+# rims a single pixel wide between black and the plate, the bottom row of the
+# plate on black. A picture enlarged by the compositor smears them.
+rims_problem() {
+    local file=$1 top left=$((SCREEN_W / 2 - 100)) edge out rim in x y colour
+    for top in 100 300 500; do
+        for edge in "$((SCREEN_W / 2)),$((top - 1)) $((SCREEN_W / 2)),$top $((SCREEN_W / 2)),$((top + 1))" \
+            "$((left - 1)),$((top + 60)) $left,$((top + 60)) $((left + 1)),$((top + 60))" \
+            "$((left + 199)),$((top + 30)) $((left + 198)),$((top + 30)) $((left + 197)),$((top + 30))" \
+            "$((left + 40)),$((top + 99)) - $((left + 40)),$((top + 98))"; do
+            read -r out rim in <<<"$edge"
+            colour=$(pixel_of "$file" "${out%,*}" "${out#*,}")
+            [ "$colour" = "$BLACK" ] || { echo "($out) beside the plate at $top is ($colour), not black" && return; }
+            colour=$(pixel_of "$file" "${in%,*}" "${in#*,}")
+            [ "$colour" = "$PLATE" ] || { echo "($in) inside the plate at $top is ($colour), not the plate's" && return; }
+            [ "$rim" != - ] || continue
+            colour=$(pixel_of "$file" "${rim%,*}" "${rim#*,}")
+            [ "$colour" != "$BLACK" ] && [ "$colour" != "$PLATE" ] ||
+                { echo "the rim at ($rim) of the plate at $top is ($colour), not a rim between black and the plate" && return; }
+        done
+    done
+}
+
 # Waits for the start button's plate, then checks the whole menu.
 wait_menu() {
     local end=$((SECONDS + 30)) problem
@@ -112,11 +138,17 @@ check_help() {
     HELP_LEFT=$left HELP_TOP=$top
 }
 
+help_shows() {
+    [ "$(pixel $((SCREEN_X + (SCREEN_W - 792) / 2 + 1)) $((SCREEN_Y + (SCREEN_H - 466) / 2 + 1)))" = "$WHITE" ]
+}
+
+# NÁVOD is clicked in the middle, or at X Y.
 help_and_close() {
-    local end
-    click_at $((SCREEN_X + SCREEN_W / 2)) $((SCREEN_Y + 350))
+    local x=${1:-$((SCREEN_X + SCREEN_W / 2))} y=${2:-$((SCREEN_Y + 350))}
+    click_at "$x" "$y"
     park_pointer
-    wait_pixel $((SCREEN_X + (SCREEN_W - 792) / 2 + 1)) $((SCREEN_Y + (SCREEN_H - 466) / 2 + 1)) "$WHITE"
+    poll_until 30 "the help window after a click at ($x, $y)" help_shows ||
+        fail "no help window after a click on NÁVOD at ($x, $y)"
     screenshot "$E2E_TMP/help.png"
     keep_shot "$E2E_TMP/help.png"
     check_help
@@ -154,9 +186,10 @@ check_no_decorations_or_gl() {
     [ -z "$loaded" ] || fail "the game loaded $loaded"
 }
 
+# KONIEC is clicked in the middle, or at X Y.
 quit_from_menu() {
     check_no_decorations_or_gl
-    click_at $((SCREEN_X + SCREEN_W / 2)) $((SCREEN_Y + 550))
+    click_at "${1:-$((SCREEN_X + SCREEN_W / 2))}" "${2:-$((SCREEN_Y + 550))}"
     wait_exit
     [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after KONIEC"
     [ -s "$E2E_TMP/err" ] && fail "the program wrote errors"
@@ -281,6 +314,24 @@ scale2)
     wait_exit
     [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after KONIEC"
     [ -s "$E2E_TMP/err" ] && fail "the program wrote errors"
+    ;;
+
+fractional)
+    # A 1920 x 1080 output at scale 1.5 (1280 x 720 of layout): the game's
+    # screen is its 1920 x 1080 real pixels, drawn as on a monitor without
+    # scaling, not 1280 x 720 enlarged. xdotool moves in the real pixels, which
+    # kwin rounds to whole units of its own (1.5 pixels) before it tells them.
+    KWIN_SCALE=1.5 compositor_start kwin 1920 1080
+    compositor_input "$plug_pointer" 1920 1080 "$plug_keyboard"
+    SCREEN_W=1920 SCREEN_H=1080
+    start_game
+    problem=$(rims_problem "$E2E_TMP/menu.png")
+    [ -z "$problem" ] || fail "the plates are not drawn at the real pixels: $problem"
+    # NÁVOD at its top row (unit 200) and the first column kwin's units reach,
+    # the second (unit 574), and KONIEC at the first such pixel (574, 334): a
+    # click that lands a pixel higher misses NÁVOD.
+    help_and_close $((SCREEN_W / 2 - 99)) 300
+    quit_from_menu $((SCREEN_W / 2 - 99)) 501
     ;;
 
 outputs)

@@ -36,11 +36,11 @@ compositor_require() {
     return 0
 }
 
-# Starts compositor NAME with one output of WIDTH x HEIGHT (sway: with the
-# configuration LINES given), waits until it takes clients, and sets GAME_ENV to
-# the environment the game runs natively on it with: WAYLAND_DISPLAY and no
-# DISPLAY. Registers what it started for lib.sh's cleanup; COMPOSITOR_GROUP is
-# its process group.
+# Starts compositor NAME with one output of WIDTH x HEIGHT real pixels (sway:
+# with the configuration LINES given; kwin: at the scale KWIN_SCALE, if set),
+# waits until it takes clients, and sets GAME_ENV to the environment the game
+# runs natively on it with: WAYLAND_DISPLAY and no DISPLAY. Registers what it
+# started for lib.sh's cleanup; COMPOSITOR_GROUP is its process group.
 compositor_start() {
     local name=$1 width=$2 height=$3
     shift 3
@@ -79,8 +79,16 @@ compositor_start() {
         # The packaged binary carries a file capability that a container's
         # bounding set refuses at exec; a copy carries none.
         cp "$(command -v kwin_wayland)" "$E2E_TMP/kwin_wayland"
+        # At a scale (KWIN_SCALE) kwin is told its output's size in its own
+        # units, and shows it on the screen in WIDTH x HEIGHT real pixels.
+        local size=(--width "$width" --height "$height")
+        if [ -n "${KWIN_SCALE:-}" ]; then
+            size=(--width "$(awk -v n="$width" -v s="$KWIN_SCALE" 'BEGIN { printf "%d", n / s + 0.5 }')"
+                  --height "$(awk -v n="$height" -v s="$KWIN_SCALE" 'BEGIN { printf "%d", n / s + 0.5 }')"
+                  --scale "$KWIN_SCALE")
+        fi
         command=(env KWIN_COMPOSE=Q dbus-run-session -- "$E2E_TMP/kwin_wayland" --x11-display "$DISPLAY"
-                 --width "$width" --height "$height" --socket wayland-lice)
+                 "${size[@]}" --socket wayland-lice)
         ;;
     *) fail "no compositor $name" ;;
     esac

@@ -28,6 +28,7 @@
 #include "../../errors.h"
 #include "../linux/lost_display.h"
 #include "buffer_book.h"
+#include "pointer_pixel.h"
 #include "seat_keyboard.h"
 
 namespace {
@@ -1043,8 +1044,8 @@ void WaylandBackend::PointerButton(Seat& seat, std::uint32_t button, bool down)
     const auto [width, height] = PixelSize(*w);
     event.kind = down ? BackendEvent::MouseDown : BackendEvent::MouseUp;
     event.window = w->id;
-    event.x = std::clamp(int(std::floor(seat.pointerX * scale)), 0, std::max(width - 1, 0));
-    event.y = std::clamp(int(std::floor(seat.pointerY * scale)), 0, std::max(height - 1, 0));
+    event.x = PointerPixel(seat.pointerX, scale, width);
+    event.y = PointerPixel(seat.pointerY, scale, height);
     event.shift = seat.buttons;
     for (auto& s : seats_) event.shift |= s->keys.Shift();
     if (down) {

@@ -8,7 +8,7 @@ TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool image
                clang libclang-rt-14-dev clang-format-14 build-essential dpkg-dev debhelper devscripts lintian
                desktop-file-utils appstream man-db dbus-x11
                xfwm4 xfce4-panel icewm xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-               x11-xkb-utils fluxbox i3-wm dbus-daemon sway grim wtype xwayland jq
+               x11-xkb-utils fluxbox i3-wm wmctrl dbus-daemon sway grim wtype xwayland jq
                weston mutter kwin-wayland libdecor-0-plugin-1-cairo)
 # The Windows build (scripts/build-windows) and its stage of ./test: the 64-bit
 # cross compiler with posix threads, Wine to run what it builds, nasm for

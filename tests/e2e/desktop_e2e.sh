@@ -34,6 +34,7 @@ case "$case_name $argument" in
 wm* | "monitors icewm") tools=$argument ;;
 esac
 case $case_name in
+wm) tools+=" wmctrl" ;;
 monitors) tools+=" Xorg xrandr" ;;
 resize) tools="xrandr" ;;
 layout) tools="setxkbmap xmodmap" ;;
@@ -479,6 +480,13 @@ wm | wm-late)
     fi
     wait_covering "$argument"
     wait_menu "$MON_W" "$MON_H"
+    if [ "$case_name" = wm ]; then
+        # Taken out of the full-screen state the way a pager or a key of the
+        # window manager does it, the game asks for it again.
+        wmctrl -i -r "$MAIN" -b remove,fullscreen || fail "wmctrl could not reach the main window"
+        wait_covering "$argument"
+        wait_menu "$MON_W" "$MON_H"
+    fi
     help_over_menu "$argument"
     play_and_end_early "$argument"
     quit_and_check

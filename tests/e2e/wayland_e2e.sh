@@ -222,6 +222,20 @@ help)
     quit_from_menu
     ;;
 
+refullscreen)
+    # The compositor takes the full-screen state away while the game has the
+    # focus, as a focus change or a workspace switch may: the game asks for it
+    # again and fills the output once more, the menu whole on it.
+    start_game
+    check_fills_output
+    swaymsg -q "[pid=$APP_PID] fullscreen disable" || fail "sway did not take the full-screen state away"
+    check_fills_output
+    swaymsg -q workspace 2 && swaymsg -q workspace 1 || fail "sway did not switch workspaces"
+    check_fills_output
+    wait_menu
+    quit_from_menu
+    ;;
+
 lost)
     # The compositor goes away in the middle of a game.
     start_playing

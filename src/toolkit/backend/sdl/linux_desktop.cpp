@@ -91,6 +91,7 @@ public:
         if (!x11_) return;
         if (first) x11_->WatchScreen(window);
         if (fillsScreen) x11_->AskFullScreen(window, false);
+        if (fillsScreen && first) x11_->KeepFullScreen(window);
     }
 
     std::unique_ptr<Band> BandFor(SDL_Window* window) override
@@ -150,6 +151,7 @@ public:
     {
         if (message.subsystem != SDL_SYSWM_X11) return false;
         NoteKey(message.msg.x11.event);
+        if (x11_) x11_->FullScreenEvent(message.msg.x11.event);
         return x11_ && x11_->ScreenChanged(message.msg.x11.event);
     }
 
@@ -172,7 +174,8 @@ private:
             return 1;
         const XEvent& x = event->syswm.msg->msg.x11.event;
         const auto* self = static_cast<const LinuxDesktop*>(desktop);
-        return x.type == KeyPress || x.type == KeyRelease || (self->x11_ && self->x11_->TellsScreen(x));
+        return x.type == KeyPress || x.type == KeyRelease ||
+               (self->x11_ && (self->x11_->TellsScreen(x) || self->x11_->TellsFullScreen(x)));
     }
 
     // SDL forgets which keys are down when the keyboard passes from one of our

@@ -165,6 +165,59 @@ void Desktop::AskFullScreen(SDL_Window* window, bool mapped, bool on)
     XSync(display_, False);
 }
 
+bool Desktop::InFullScreenState(Window window) const
+{
+    const Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
+    const Atom fullScreen = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display_, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && type == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const long*>(data);
+        for (unsigned long i = 0; i < count; ++i) found = found || Atom(atoms[i]) == fullScreen;
+    }
+    if (data) XFree(data);
+    return found;
+}
+
+void Desktop::KeepFullScreen(SDL_Window* window)
+{
+    kept_ = window;
+    keptWindow_ = XWindowOf(window);
+    keptFocused_ = false;
+    // Asked for before it is mapped: the state it starts in.
+    keptFullScreen_ = true;
+}
+
+bool Desktop::TellsFullScreen(const XEvent& event) const
+{
+    if (keptWindow_ == None || event.xany.window != keptWindow_) return false;
+    if (event.type == FocusIn || event.type == FocusOut)
+        return event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab &&
+               event.xfocus.detail != NotifyInferior;
+    return event.type == PropertyNotify &&
+           event.xproperty.atom == XInternAtom(event.xany.display, "_NET_WM_STATE", False);
+}
+
+void Desktop::FullScreenEvent(const XEvent& event)
+{
+    if (!TellsFullScreen(event)) return;
+    const bool wasFocused = keptFocused_;
+    const bool wasFullScreen = keptFullScreen_;
+    if (event.type == PropertyNotify)
+        keptFullScreen_ = InFullScreenState(keptWindow_);
+    else
+        keptFocused_ = event.type == FocusIn;
+    // Only a window manager takes the state away, and only it grants it again.
+    if (keptFocused_ && !keptFullScreen_ && (!wasFocused || wasFullScreen) && Managed())
+        AskFullScreen(kept_, true);
+}
+
 void Desktop::MarkDialog(SDL_Window* window, SDL_Window* owner)
 {
     const Window xwindow = XWindowOf(window);

@@ -55,11 +55,27 @@ public:
     // Marks a window as a modal dialog of its owner, before it is mapped.
     void MarkDialog(SDL_Window* window, SDL_Window* owner);
 
+    // Keeps a window that fills the screen in the full-screen state: when the
+    // window manager takes the state away while the window has the keyboard (a
+    // key of its own, a workspace switched), or gives the window the keyboard
+    // back without it, the window asks for it again, once each time.
+    void KeepFullScreen(SDL_Window* window);
+    // Whether an event SDL handed over is one that KeepFullScreen follows.
+    bool TellsFullScreen(const XEvent& event) const;
+    // Takes such an event in, and asks again when the state is gone.
+    void FullScreenEvent(const XEvent& event);
+
 private:
     explicit Desktop(Display* display);
     std::optional<Monitor> ActiveMonitor() const;
+    bool InFullScreenState(Window window) const;
     Display* display_;
     int randrEvents_ = -1;  // RandR's first event number on the watched connection
+    // The window kept in the full-screen state, and what is known of it.
+    SDL_Window* kept_ = nullptr;
+    Window keptWindow_ = None;
+    bool keptFocused_ = false;
+    bool keptFullScreen_ = false;
 };
 
 }  // namespace x11

@@ -1,7 +1,10 @@
 // The window system, chosen once at the start: X11 through SDL where the
 // session has an X display (unless SDL_VIDEODRIVER asks for Wayland, as
 // players of SDL programs say it), our own Wayland client where it has only
-// a Wayland compositor.
+// a Wayland compositor. SDL 2.26's Wayland driver loads GL for every window,
+// trusts every keyboard to have a keymap, and frees a destroyed window's data
+// while libdecor's frame of it lives on and is still configured (a crash once
+// a box had been closed under weston).
 #include <cstdlib>
 #include <cstring>
 #include <string>

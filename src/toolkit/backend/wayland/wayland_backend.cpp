@@ -139,6 +139,8 @@ struct Window {
     int taken = -1;        // the buffer handed out to compose in
     bool starved = false;  // a frame waits for a buffer the compositor holds
     TBitmap pixels;        // the taken buffer's memory, as the toolkit sees it
+    TBitmap view;          // the part of it handed out for an area
+    bool lost = true;      // what the compositor shows of the window is to be committed whole
 };
 
 struct Seat {
@@ -186,8 +188,9 @@ public:
     // through the application id, stands for it.
     void SetWindowIcon(int, const TBitmap&) override {}
     void SetModalFor(int window, int owner) override;
-    Pixels WindowPixels(int window) override;
-    void Present(int window, const std::vector<TRect>& changed) override;
+    Frame BeginFrame(int window) override;
+    TBitmap* FramePixels(int window, const TRect& area) override;
+    void EndFrame(int window, const std::vector<TRect>& changed) override;
     void SetCursor(TCursor id, const TCursorImage* image) override;
     std::uint64_t Now() const override { return MonotonicMs(); }
     bool WaitEvent(BackendEvent& event, int timeoutMs) override;
@@ -698,6 +701,7 @@ void WaylandBackend::ShowWindow(int window, bool visible)
     if (!w->configured && !MapRequest(*w))
         throw EToolkitError("The game cannot show its window: the Wayland compositor does not configure it.");
     w->shown = true;
+    w->lost = true;
 }
 
 void WaylandBackend::SetModalFor(int window, int owner)
@@ -813,6 +817,7 @@ void WaylandBackend::UpdateScreen()
     // A new scale of the same pixels changes no layout, but what is shown must
     // be told the scale at once.
     if (fill->shown && !fill->starved && ScaleChanged(*fill)) {
+        fill->lost = true;
         BackendEvent repaint;
         repaint.kind = BackendEvent::Repaint;
         repaint.window = fill->id;
@@ -836,6 +841,7 @@ void WaylandBackend::Released(wl_buffer* buffer)
             if (b->buffer != buffer) continue;
             w->book.Released(b->index);
             if (!std::exchange(w->starved, false)) continue;
+            w->lost = true;
             BackendEvent repaint;
             repaint.kind = BackendEvent::Repaint;
             repaint.window = w->id;
@@ -843,7 +849,7 @@ void WaylandBackend::Released(wl_buffer* buffer)
         }
 }
 
-Backend::Pixels WaylandBackend::WindowPixels(int window)
+Backend::Frame WaylandBackend::BeginFrame(int window)
 {
     Window* w = Find(window);
     if (!w || !w->shown || !w->configured) return {};
@@ -902,7 +908,7 @@ Backend::Pixels WaylandBackend::WindowPixels(int window)
         }
         w->taken = pick->buffer;
         w->pixels.UsePixels(to.Row(0), width, height, width);
-        return {&w->pixels, pick->kept};
+        return {width, height, 1, pick->kept};
     }
 }
 
@@ -943,14 +949,31 @@ void WaylandBackend::ScaleSurface(Window& w)
     w.bufferScale = scale;
 }
 
-void WaylandBackend::Present(int window, const std::vector<TRect>& changed)
+TBitmap* WaylandBackend::FramePixels(int window, const TRect& area)
 {
     Window* w = Find(window);
-    if (!w || w->taken < 0 || changed.empty()) return;
+    if (!w || w->taken < 0) return nullptr;
+    const TRect on = Intersect(area, Rect(0, 0, w->pixels.Width(), w->pixels.Height()));
+    if (IsEmpty(on) || on.Left != area.Left || on.Top != area.Top || on.Right != area.Right) return nullptr;
+    w->view.UsePixels(w->pixels.ScanLine(on.Top) + on.Left, on.Right - on.Left, on.Bottom - on.Top,
+                      w->pixels.Stride());
+    return &w->view;
+}
+
+void WaylandBackend::EndFrame(int window, const std::vector<TRect>& composed)
+{
+    Window* w = Find(window);
+    if (!w || w->taken < 0) return;
     ShmBuffer& b = *w->buffers[std::size_t(w->taken)];
+    const TRect all = Rect(0, 0, b.width, b.height);
+    const std::vector<TRect> changed = std::exchange(w->lost, false) ? std::vector<TRect>{all} : composed;
+    if (changed.empty()) {
+        // Nothing new to show: the buffer, brought up to date, stays ours.
+        w->taken = -1;
+        return;
+    }
     ScaleSurface(*w);
     wl_surface_attach(w->surface, b.buffer, 0, 0);
-    const TRect all = Rect(0, 0, b.width, b.height);
     for (const TRect& r : changed) {
         const TRect part = Intersect(r, all);
         if (IsEmpty(part)) continue;

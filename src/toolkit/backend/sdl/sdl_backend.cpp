@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "backend/backend.h"
 #include "desktop.h"
+#include "desktop_units.h"
 #include "sdl_backend.h"
 #include "sdl_ptrs.h"
 #include "surface_frames.h"
@@ -161,15 +163,17 @@ public:
         SDL_Quit();
     }
 
-    int ScreenWidth() const override { return screen_.Width; }
-    int ScreenHeight() const override { return screen_.Height; }
+    // In the desktop's units, as the windows' places and the presses are.
+    int ScreenWidth() const override { return units_.Units(screen_.Width); }
+    int ScreenHeight() const override { return units_.Units(screen_.Height); }
 
     int CreateWindow(int left, int top, int width, int height, bool fillsScreen) override
     {
         Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
         if (fillsScreen) flags |= desktop_->FillFlags();
-        SDL_Window* window = SDL_CreateWindow(LICE_WINDOW_TITLE, screen_.Left + left, screen_.Top + top,
-                                              std::max(width, 1), std::max(height, 1), flags);
+        SDL_Window* window = SDL_CreateWindow(
+            LICE_WINDOW_TITLE, screen_.Left + units_.Device(left), screen_.Top + units_.Device(top),
+            std::max(units_.Device(width), 1), std::max(units_.Device(height), 1), flags);
         if (!window) throw EToolkitError(std::string("The game cannot open its window: ") + SDL_GetError());
         const int id = int(SDL_GetWindowID(window));
         Window& w = windows_[id];
@@ -191,8 +195,8 @@ public:
         // Out of the full-screen state, the new place and size, and into it again.
         const bool refill = it->second.fillsScreen && it->second.shown;
         if (refill) desktop_->FullScreen(w, false);
-        SDL_SetWindowSize(w, std::max(width, 1), std::max(height, 1));
-        SDL_SetWindowPosition(w, screen_.Left + left, screen_.Top + top);
+        SDL_SetWindowSize(w, std::max(units_.Device(width), 1), std::max(units_.Device(height), 1));
+        SDL_SetWindowPosition(w, screen_.Left + units_.Device(left), screen_.Top + units_.Device(top));
         it->second.frames->Resized();
         if (refill) desktop_->FullScreen(w, true);
     }
@@ -252,6 +256,7 @@ public:
             w.frames = std::make_unique<SurfaceFrames>(w.window.get(), *desktop_);
             frame = w.frames->Begin(width, height, true, serves);
         }
+        frame.scale = units_.scale;
         return frame;
     }
 
@@ -268,10 +273,12 @@ public:
 
     void SetCursor(TCursor id, const TCursorImage* image) override
     {
-        SDL_Cursor* cursor = image ? MakeCursor(*image) : SDL_CreateSystemCursor(SystemCursor(id));
-        if (!cursor) return;
-        SDL_SetCursor(cursor);
-        cursor_.reset(cursor);
+        cursorId_ = id;
+        if (image)
+            cursorImage_ = *image;
+        else
+            cursorImage_.reset();
+        ShowCursor();
     }
 
     std::uint64_t Now() const override { return SDL_GetTicks64(); }
@@ -313,6 +320,16 @@ private:
             default:
                 return SDL_SYSTEM_CURSOR_ARROW;
         }
+    }
+
+    // The program's pointer at the desktop's scale, or a standard one.
+    void ShowCursor()
+    {
+        SDL_Cursor* cursor = cursorImage_ ? MakeCursor(units_.Cursor(*cursorImage_))
+                                          : SDL_CreateSystemCursor(SystemCursor(cursorId_));
+        if (!cursor) return;
+        SDL_SetCursor(cursor);
+        cursor_.reset(cursor);
     }
 
     static SDL_Cursor* MakeCursor(const TCursorImage& image)
@@ -367,8 +384,8 @@ private:
                 const bool down = e.type == SDL_MOUSEBUTTONDOWN;
                 event.kind = down ? BackendEvent::MouseDown : BackendEvent::MouseUp;
                 event.window = int(e.button.windowID);
-                event.x = e.button.x;
-                event.y = e.button.y;
+                event.x = units_.PixelUnder(e.button.x);
+                event.y = units_.PixelUnder(e.button.y);
                 event.shift = ModifierState(Uint16(SDL_GetModState())) |
                               ButtonState(SDL_GetMouseState(nullptr, nullptr));
                 if (down && e.button.clicks == 2) event.shift |= ssDouble;
@@ -424,9 +441,10 @@ private:
     }
 
     // The primary monitor's place and size, from the desktop where it knows
-    // better, and from SDL elsewhere.
+    // better, and from SDL elsewhere, and the scale the desktop announces.
     bool ReadScreen()
     {
+        units_.scale = desktop_->Scale();
         if (const auto m = desktop_->PrimaryMonitor()) {
             screen_ = *m;
             return m->Width > 0 && m->Height > 0;
@@ -441,8 +459,13 @@ private:
     bool ScreenMoved(BackendEvent& event)
     {
         const desktop::Monitor before = screen_;
-        if (!ReadScreen()) screen_ = before;
-        if (screen_ == before) return false;
+        const double scaleBefore = units_.scale;
+        if (!ReadScreen()) {
+            screen_ = before;
+            units_.scale = scaleBefore;
+        }
+        if (screen_ == before && units_.scale == scaleBefore) return false;
+        if (units_.scale != scaleBefore) ShowCursor();
         event = BackendEvent{};
         event.kind = BackendEvent::ScreenChange;
         return true;
@@ -450,7 +473,8 @@ private:
 
     std::string driver_;                         // SDL's video driver
     std::unique_ptr<desktop::Desktop> desktop_;  // what the platform adds
-    desktop::Monitor screen_;                    // the primary monitor in the desktop
+    desktop::Monitor screen_;                    // the primary monitor in the desktop, in device pixels
+    DesktopUnits units_;                         // the desktop's scale
     struct Window {
         WindowPtr window;
         bool fillsScreen = false;
@@ -461,6 +485,8 @@ private:
     };
     std::map<int, Window> windows_;
     CursorPtr cursor_;
+    TCursor cursorId_ = crDefault;
+    std::optional<TCursorImage> cursorImage_;  // the program's pointer, in units
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The X11 desktop: RandR's monitors, EWMH's states and window types, X errors.
+// The X11 desktop: RandR's monitors, the scale its resources announce, EWMH's
+// states and window types, X errors.
 #include "x11_desktop.h"
 
 #include <X11/Xatom.h>
@@ -6,8 +7,11 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "window_system.h"
+#include "x11_scale.h"
 
 namespace x11 {
 
@@ -96,6 +100,25 @@ std::optional<Monitor> Desktop::ActiveMonitor() const
     }
     if (list) XRRFreeMonitors(list);
     return found;
+}
+
+double Desktop::Scale() const
+{
+    // The root's property as it is now, as SDL 3 reads it: Xlib's copy is the
+    // one it found when the connection opened.
+    const Atom resources = XInternAtom(display_, "RESOURCE_MANAGER", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool read = XGetWindowProperty(display_, DefaultRootWindow(display_), resources, 0, 1 << 16, False,
+                                         XA_STRING, &type, &format, &count, &after, &data) == Success &&
+                      data && type == XA_STRING && format == 8;
+    const std::string text = read ? std::string(reinterpret_cast<const char*>(data), count) : "";
+    if (data) XFree(data);
+    const char* cached = XResourceManagerString(display_);
+    return DesktopScale(std::getenv("GDK_SCALE"), read ? text.c_str() : cached);
 }
 
 bool Desktop::Managed() const

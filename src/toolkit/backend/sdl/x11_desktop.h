@@ -45,6 +45,9 @@ public:
     // The same, without taking the change in.
     bool TellsScreen(const XEvent& event) const;
 
+    // The desktop's scale as the X resources have it now (x11_scale.h).
+    double Scale() const;
+
     // Whether a window manager runs: it alone may redirect the root's children.
     bool Managed() const;
 

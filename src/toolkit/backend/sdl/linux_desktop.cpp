@@ -79,6 +79,7 @@ public:
     void WindowCreated(SDL_Window* window, bool fillsScreen, bool first) override
     {
         if (!x11_) return;
+        x11_->NameWindow(window);
         if (first) x11_->WatchScreen(window);
         if (fillsScreen) x11_->AskFullScreen(window, false);
         if (fillsScreen && first) x11_->KeepFullScreen(window);

@@ -4,6 +4,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xproto.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <cstdio>
@@ -239,6 +240,21 @@ void Desktop::FullScreenEvent(const XEvent& event)
     // Only a window manager takes the state away, and only it grants it again.
     if (keptFocused_ && !keptFullScreen_ && (!wasFocused || wasFullScreen) && Managed())
         AskFullScreen(kept_, true);
+}
+
+void Desktop::NameWindow(SDL_Window* window)
+{
+    const Window xwindow = XWindowOf(window);
+    const char* title = SDL_GetWindowTitle(window);
+    if (xwindow == None || !title) return;
+    char* list[] = {const_cast<char*>(title)};
+    XTextProperty name{};
+    // Latin-1 where every letter has one there, COMPOUND_TEXT otherwise; a
+    // positive result counts letters that had no form and were replaced.
+    if (Xutf8TextListToTextProperty(display_, list, 1, XStdICCTextStyle, &name) < Success) return;
+    XSetWMName(display_, xwindow, &name);
+    XFree(name.value);
+    XFlush(display_);
 }
 
 void Desktop::MarkDialog(SDL_Window* window, SDL_Window* owner)

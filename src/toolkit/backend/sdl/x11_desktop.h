@@ -55,6 +55,11 @@ public:
     // it): asked for before it is mapped, so that a window manager running now
     // or started later reads it, and asked again once mapped.
     void AskFullScreen(SDL_Window* window, bool mapped, bool on = true);
+    // Names a new window by its title as the ICCCM says, beside the UTF-8 name
+    // SDL gives it: in WM_NAME as Latin-1 text or COMPOUND_TEXT, where SDL puts
+    // UTF-8 bytes typed as Latin-1 ("VÅ¡i" to a window manager that reads only
+    // WM_NAME).
+    void NameWindow(SDL_Window* window);
     // Marks a window as a modal dialog of its owner, before it is mapped.
     void MarkDialog(SDL_Window* window, SDL_Window* owner);
 

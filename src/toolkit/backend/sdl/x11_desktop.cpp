@@ -134,12 +134,14 @@ void Desktop::WatchScreen(SDL_Window* window)
     const auto info = X11Of(window);
     if (!info) return;
     Display* sdl = info->info.x11.display;
-    // The root window takes the screen's new size, and SDL itself listens for
-    // RandR's output changes, which a new mode on one monitor of several sends.
+    // The root window takes the screen's new size and holds the X resources,
+    // whose Xft.dpi a desktop's settings change; SDL itself listens for RandR's
+    // output changes, which a new mode on one monitor of several sends.
     const Window root = DefaultRootWindow(sdl);
     XWindowAttributes attributes{};
     XGetWindowAttributes(sdl, root, &attributes);
-    XSelectInput(sdl, root, attributes.your_event_mask | StructureNotifyMask);
+    XSelectInput(sdl, root, attributes.your_event_mask | StructureNotifyMask | PropertyChangeMask);
+    resources_ = XInternAtom(sdl, "RESOURCE_MANAGER", False);
     int errorBase = 0;
     if (!XRRQueryExtension(sdl, &randrEvents_, &errorBase)) randrEvents_ = -1;
     XFlush(sdl);
@@ -150,6 +152,9 @@ bool Desktop::TellsScreen(const XEvent& event) const
     if (event.type == ConfigureNotify)
         return event.xconfigure.window == event.xconfigure.event &&
                event.xconfigure.window == DefaultRootWindow(event.xany.display);
+    if (event.type == PropertyNotify)
+        return event.xproperty.atom == resources_ &&
+               event.xproperty.window == DefaultRootWindow(event.xany.display);
     return randrEvents_ >= 0 && event.type == randrEvents_ + RRNotify;
 }
 

@@ -36,11 +36,13 @@ public:
     // through RandR when none does.
     bool MonitorActive() const { return ActiveMonitor().has_value(); }
 
-    // Asks for the events that say the screen changed, on the connection the
-    // window's events come by (SDL's, which hands them over as SDL_SYSWMEVENT).
-    // RandR's own screen events cannot be had there: SDL's selection stands.
+    // Asks for the events that say the screen or its scale changed, on the
+    // connection the window's events come by (SDL's, which hands them over as
+    // SDL_SYSWMEVENT). RandR's own screen events cannot be had there: SDL's
+    // selection stands.
     void WatchScreen(SDL_Window* window);
-    // Whether an event SDL handed over says the screen or a monitor changed.
+    // Whether an event SDL handed over says the screen, a monitor or the X
+    // resources changed.
     bool ScreenChanged(const XEvent& event);
     // The same, without taking the change in.
     bool TellsScreen(const XEvent& event) const;
@@ -78,7 +80,8 @@ private:
     std::optional<Monitor> ActiveMonitor() const;
     bool InFullScreenState(Window window) const;
     Display* display_;
-    int randrEvents_ = -1;  // RandR's first event number on the watched connection
+    int randrEvents_ = -1;   // RandR's first event number on the watched connection
+    Atom resources_ = None;  // the root's RESOURCE_MANAGER, which holds the scale
     // The window kept in the full-screen state, and what is known of it.
     SDL_Window* kept_ = nullptr;
     Window keptWindow_ = None;

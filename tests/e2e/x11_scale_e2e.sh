@@ -9,6 +9,8 @@
 #   gdk-2     GDK_SCALE=2 beside Xft.dpi: 144, which it beats: the same
 #   xft-96    Xft.dpi: 96 on a 1920 x 1080 Xvfb: scale 1, the same checks at
 #             the real pixels
+#   xft-change  Xft.dpi changed from 192 to 96 and back while the game runs, as a
+#             desktop's settings change it: the menu laid out anew each time
 #
 # E2E_SHOTS=DIR keeps the screenshots the checks looked at there.
 source "$(dirname "$0")/lib.sh"
@@ -24,6 +26,7 @@ case $case_name in
 xft-192) resources="Xft.dpi:	192" game_env=(env -u GDK_SCALE) ;;
 gdk-2) resources="Xft.dpi:	144" game_env=(env GDK_SCALE=2) ;;
 xft-96) resources="Xft.dpi:	96" game_env=(env -u GDK_SCALE) DEVICE_W=1920 DEVICE_H=1080 SCALE=1 ;;
+xft-change) resources="Xft.dpi:	192" game_env=(env -u GDK_SCALE) ;;
 *) echo "FAIL: unknown case $case_name" >&2 && exit 1 ;;
 esac
 UNITS_W=$((DEVICE_W / SCALE)) UNITS_H=$((DEVICE_H / SCALE))
@@ -130,6 +133,23 @@ window=$(xwininfo -root -children | grep -F '("example.vsi.Vsi"' || true)
 [ "$(grep -c . <<<"$window")" = 1 ] || fail "expected one window of the game, found: $window"
 geometry=$(awk '{ print $(NF - 1) }' <<<"$window")
 [ "$geometry" = "${DEVICE_W}x${DEVICE_H}+0+0" ] || fail "the game's window is $geometry"
+
+# A new Xft.dpi while the game runs: the menu laid out for the screen at the
+# new scale, at once.
+set_scale() {
+    SCALE=$1 UNITS_W=$((DEVICE_W / $1)) UNITS_H=$((DEVICE_H / $1))
+    printf 'Xft.dpi:\t%d\n' $((96 * $1)) | xrdb -nocpp -merge || fail "xrdb did not take Xft.dpi $((96 * $1))"
+    wait_menu
+}
+if [ "$case_name" = xft-change ]; then
+    set_scale 1
+    set_scale 2
+    click_unit $((UNITS_W / 2)) 500
+    wait_exit
+    [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after KONIEC"
+    echo "ok: $case_name"
+    exit 0
+fi
 
 # NÁVOD: the help window 792 x 466 units, centred on the screen in units, at
 # twice as many device pixels each way.

@@ -89,7 +89,7 @@ menu_problem() {
 }
 
 wait_menu() {
-    local end=$((SECONDS + 30)) problem
+    local end=$((SECONDS + 30))
     e2e_waiting "the menu laid out for $UNITS_W x $UNITS_H at scale $SCALE"
     until [ "$(pixel "$(dev $((UNITS_W / 2)))" "$(dev 120)")" = "$PLATE" ]; do
         kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before its menu"
@@ -99,14 +99,15 @@ wait_menu() {
         }
         sleep 0.1
     done
-    end=$((SECONDS + 10))
-    while :; do
+    # Once the plate is there, the rest of the frame is too, or soon.
+    local problem=
+    menu_right() {
         screenshot "$E2E_TMP/menu.png"
         problem=$(menu_problem "$E2E_TMP/menu.png")
-        [ -z "$problem" ] && break
-        [ "$SECONDS" -lt "$end" ] || { keep_shot "$E2E_TMP/menu.png"; fail "the menu: $problem"; }
-        sleep 0.2
-    done
+        [ -z "$problem" ]
+    }
+    poll_until 10 "the whole menu laid out for $UNITS_W x $UNITS_H" menu_right ||
+        { keep_shot "$E2E_TMP/menu.png"; fail "the menu: $problem"; }
     keep_shot "$E2E_TMP/menu.png"
     # Keys go where the pointer is when no window manager hands out the focus.
     xdotool mousemove 100 100

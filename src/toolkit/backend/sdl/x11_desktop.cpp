@@ -7,8 +7,10 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "window_system.h"
@@ -34,6 +36,26 @@ Window XWindowOf(SDL_Window* window)
 {
     const auto info = X11Of(window);
     return info ? info->info.x11.window : None;
+}
+
+// A window's property of the type and format given, as Xlib hands it over
+// (items of format 32 as longs); none when it is missing or of another kind.
+std::optional<std::string> PropertyOf(Display* display, Window window, Atom property, Atom type, int format)
+{
+    Atom gotType = None;
+    int gotFormat = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::string> value;
+    if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, type, &gotType, &gotFormat, &count,
+                           &after, &data) == Success &&
+        data && gotType == type && gotFormat == format) {
+        const std::size_t itemBytes = format == 32 ? sizeof(long) : std::size_t(format / 8);
+        value.emplace(reinterpret_cast<const char*>(data), count * itemBytes);
+    }
+    if (data) XFree(data);
+    return value;
 }
 
 }  // namespace
@@ -107,19 +129,9 @@ double Desktop::Scale() const
 {
     // The root's property as it is now, as SDL 3 reads it: Xlib's copy is the
     // one it found when the connection opened.
-    const Atom resources = XInternAtom(display_, "RESOURCE_MANAGER", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool read = XGetWindowProperty(display_, DefaultRootWindow(display_), resources, 0, 1 << 16, False,
-                                         XA_STRING, &type, &format, &count, &after, &data) == Success &&
-                      data && type == XA_STRING && format == 8;
-    const std::string text = read ? std::string(reinterpret_cast<const char*>(data), count) : "";
-    if (data) XFree(data);
-    const char* cached = XResourceManagerString(display_);
-    return DesktopScale(std::getenv("GDK_SCALE"), read ? text.c_str() : cached);
+    const auto text = PropertyOf(display_, DefaultRootWindow(display_),
+                                 XInternAtom(display_, "RESOURCE_MANAGER", False), XA_STRING, 8);
+    return DesktopScale(std::getenv("GDK_SCALE"), text ? text->c_str() : XResourceManagerString(display_));
 }
 
 bool Desktop::Managed() const
@@ -196,22 +208,15 @@ void Desktop::AskFullScreen(SDL_Window* window, bool mapped, bool on)
 
 bool Desktop::InFullScreenState(Window window) const
 {
-    const Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
     const Atom fullScreen = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display_, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && type == XA_ATOM && format == 32) {
-        const auto* atoms = reinterpret_cast<const long*>(data);
-        for (unsigned long i = 0; i < count; ++i) found = found || Atom(atoms[i]) == fullScreen;
-    }
-    if (data) XFree(data);
-    return found;
+    const auto state =
+        PropertyOf(display_, window, XInternAtom(display_, "_NET_WM_STATE", False), XA_ATOM, 32);
+    if (!state) return false;
+    // Xlib hands 32-bit items over as longs.
+    const auto* atoms = reinterpret_cast<const long*>(state->data());
+    for (std::size_t i = 0; i < state->size() / sizeof(long); ++i)
+        if (Atom(atoms[i]) == fullScreen) return true;
+    return false;
 }
 
 void Desktop::KeepFullScreen(SDL_Window* window)

@@ -65,7 +65,9 @@ TEST_P(LayoutTest, MenuAndStripFollowTheScreen)
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest,
                          ::testing::Values(Layout{1024, 768, 412, 669, 502, 924},
                                            Layout{1366, 768, 583, 669, 673, 1266},
-                                           Layout{800, 600, 300, 501, 390, 700}));
+                                           Layout{800, 600, 300, 501, 390, 700},
+                                           // An odd width is halved with the remainder dropped.
+                                           Layout{1365, 767, 582, 668, 672, 1265}));
 
 // The two modes show one set of controls each: the menu its buttons under the
 // hand pointer, a game its field, strip and labels under the crosshair, with

@@ -135,8 +135,7 @@ check_help() {
     echo "help window: columns $left..$right, rows $top..$bottom"
     [ $((right - left + 1)) = 792 ] && [ $((bottom - top + 1)) = 466 ] ||
         fail "the help window is $((right - left + 1)) x $((bottom - top + 1)), not 792 x 466"
-    [ $(((left - (SCREEN_W - 1 - right)) ** 2)) -le 1 ] || fail "help window not centred across: $left..$right of $SCREEN_W"
-    [ $(((top - (SCREEN_H - 1 - bottom)) ** 2)) -le 1 ] || fail "help window not centred down: $top..$bottom of $SCREEN_H"
+    check_centred "help window" "$left" "$right" "$SCREEN_W" "$top" "$bottom" "$SCREEN_H"
     HELP_LEFT=$left HELP_TOP=$top
 }
 

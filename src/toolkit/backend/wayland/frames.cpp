@@ -34,6 +34,7 @@ void WaylandBackend::Released(wl_buffer* buffer)
             if (b->buffer != buffer) continue;
             w->book.Released(b->index);
             if (!std::exchange(w->starved, false)) continue;
+            w->lost = true;
             BackendEvent repaint;
             repaint.kind = BackendEvent::Repaint;
             repaint.window = w->id;
@@ -41,7 +42,7 @@ void WaylandBackend::Released(wl_buffer* buffer)
         }
 }
 
-Backend::Pixels WaylandBackend::WindowPixels(int window)
+Backend::Frame WaylandBackend::BeginFrame(int window)
 {
     Window* w = Find(window);
     if (!w || !w->shown || !w->configured) return {};
@@ -102,7 +103,7 @@ Backend::Pixels WaylandBackend::WindowPixels(int window)
         }
         w->taken = pick->buffer;
         w->pixels.UsePixels(to.Row(0), width, height, width);
-        return {&w->pixels, pick->kept};
+        return {width, height, 1, pick->kept};
     }
 }
 
@@ -131,14 +132,31 @@ void WaylandBackend::ScaleSurface(Window& w)
     w.told = now;
 }
 
-void WaylandBackend::Present(int window, const std::vector<TRect>& changed)
+TBitmap* WaylandBackend::FramePixels(int window, const TRect& area)
 {
     Window* w = Find(window);
-    if (!w || w->taken < 0 || changed.empty()) return;
+    if (!w || w->taken < 0) return nullptr;
+    const TRect on = Intersect(area, Rect(0, 0, w->pixels.Width(), w->pixels.Height()));
+    if (IsEmpty(on) || on.Left != area.Left || on.Top != area.Top || on.Right != area.Right) return nullptr;
+    w->view.UsePixels(w->pixels.ScanLine(on.Top) + on.Left, on.Right - on.Left, on.Bottom - on.Top,
+                      w->pixels.Stride());
+    return &w->view;
+}
+
+void WaylandBackend::EndFrame(int window, const std::vector<TRect>& composed)
+{
+    Window* w = Find(window);
+    if (!w || w->taken < 0) return;
     ShmBuffer& b = *w->buffers[std::size_t(w->taken)];
+    const TRect all = Rect(0, 0, b.width, b.height);
+    const std::vector<TRect> changed = std::exchange(w->lost, false) ? std::vector<TRect>{all} : composed;
+    if (changed.empty()) {
+        // Nothing new to show: the buffer, brought up to date, stays ours.
+        w->taken = -1;
+        return;
+    }
     ScaleSurface(*w);
     wl_surface_attach(w->surface, b.buffer, 0, 0);
-    const TRect all = Rect(0, 0, b.width, b.height);
     for (const TRect& r : changed) {
         const TRect part = Intersect(r, all);
         if (IsEmpty(part)) continue;

@@ -117,6 +117,7 @@ void WaylandBackend::UpdateScreen()
     // A new scale of the same pixels changes no layout, but what is shown must
     // be told the scale at once.
     if (fill->shown && !fill->starved && ScaleChanged(*fill)) {
+        fill->lost = true;
         BackendEvent repaint;
         repaint.kind = BackendEvent::Repaint;
         repaint.window = fill->id;

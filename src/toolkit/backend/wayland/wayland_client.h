@@ -102,6 +102,8 @@ struct Window {
     int taken = -1;        // the buffer handed out to compose in
     bool starved = false;  // a frame waits for a buffer the compositor holds
     TBitmap pixels;        // the taken buffer's memory, as the toolkit sees it
+    TBitmap view;          // the part of it handed out for an area
+    bool lost = true;      // what the compositor shows of the window is to be committed whole
 };
 
 struct Seat {
@@ -159,8 +161,9 @@ public:
     // through the application id, stands for it.
     void SetWindowIcon(int, const TBitmap&) override {}
     void SetModalFor(int window, int owner) override;
-    Pixels WindowPixels(int window) override;
-    void Present(int window, const std::vector<TRect>& changed) override;
+    Frame BeginFrame(int window) override;
+    TBitmap* FramePixels(int window, const TRect& area) override;
+    void EndFrame(int window, const std::vector<TRect>& changed) override;
     void SetCursor(TCursor id, const TCursorImage* image) override;
     std::uint64_t Now() const override { return MonotonicMs(); }
     bool WaitEvent(BackendEvent& event, int timeoutMs) override;

@@ -188,6 +188,7 @@ void WaylandBackend::ShowWindow(int window, bool visible)
     if (!w->configured && !MapRequest(*w))
         throw EToolkitError("The game cannot show its window: the Wayland compositor does not configure it.");
     w->shown = true;
+    w->lost = true;
 }
 
 void WaylandBackend::SetModalFor(int window, int owner)

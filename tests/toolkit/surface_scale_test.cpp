@@ -1,7 +1,7 @@
 // A Wayland window's scale at whole and fractional scales: the buffer it is
 // drawn in, the viewport that maps it onto the compositor's units, and the
-// pixel under a pointer from positions as the wire carries them (rounded to
-// the nearest 256th of a unit).
+// screen's pixel under a pointer from positions as the wire carries them
+// (rounded to the nearest 256th of a unit).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,33 +19,45 @@ double OnTheWire(double units)
 constexpr int Scales[] = {120, 150, 160, 180, 210, 240, 360};
 constexpr int Extent = 1920;
 
-ScaleFacts Facts(int unitsWide, int unitsHigh, int outputScale, int preferred, bool viewport)
+ScaleFacts Facts(int unitsWide, int unitsHigh, int modeWide, int modeHigh, int outputScale, int preferred,
+                 bool viewport)
 {
     ScaleFacts facts;
     facts.unitsWide = unitsWide;
     facts.unitsHigh = unitsHigh;
+    facts.modeWide = modeWide;
+    facts.modeHigh = modeHigh;
     facts.outputScale = outputScale;
     facts.preferred = preferred;
     facts.viewport = viewport;
     return facts;
 }
 
-TEST(SurfaceScale, AFractionNeedsBothProtocolsElseTheOutputsWholeScale)
+TEST(SurfaceScale, AFullScreenWindowIsDrawnAtItsOutputsRealPixelsWhereAViewportCanMapThem)
 {
     struct Case {
         const char* what;
         ScaleFacts facts;
         SurfaceScale expected;  // scale, buffer, buffer scale, viewport
     } cases[] = {
-        {"unscaled", Facts(1920, 1080, 1, 0, false), {1, 1920, 1080, 1, 0, 0}},
-        {"whole 2", Facts(1920, 1080, 2, 0, false), {2, 3840, 2160, 2, 0, 0}},
-        {"1.5 told", Facts(1280, 720, 2, 180, true), {1.5, 1920, 1080, 1, 1280, 720}},
-        {"1.25 at odd units", Facts(1366, 768, 2, 150, true), {1.25, 1708, 960, 1, 1366, 768}},
-        {"1 told", Facts(1920, 1080, 1, 120, true), {1, 1920, 1080, 1, 1920, 1080}},
-        {"told before a viewport", Facts(1280, 720, 2, 180, false), {2, 2560, 1440, 2, 0, 0}},
-        {"a viewport not yet told", Facts(1280, 720, 2, 0, true), {2, 2560, 1440, 2, 0, 0}},
-        {"size unknown", Facts(0, 0, 3, 0, false), {3, 0, 0, 3, 0, 0}},
-        {"a scale of 0 announced", Facts(800, 600, 0, 0, false), {1, 800, 600, 1, 0, 0}},
+        {"unscaled", Facts(1920, 1080, 1920, 1080, 1, 0, true), {1, 1920, 1080, 1, 0, 0}},
+        {"whole 2", Facts(1920, 1080, 3840, 2160, 2, 0, true), {2, 3840, 2160, 2, 0, 0}},
+        {"whole 2 told", Facts(1920, 1080, 3840, 2160, 2, 240, true), {2, 3840, 2160, 2, 0, 0}},
+        {"1.5 untold, announced as 2",
+         Facts(1920, 1080, 2880, 1620, 2, 0, true),
+         {1.5, 2880, 1620, 1, 1920, 1080}},
+        {"1.5 told", Facts(1280, 720, 1920, 1080, 2, 180, true), {1.5, 1920, 1080, 1, 1280, 720}},
+        {"1.25 at odd units",
+         Facts(1366, 768, 1708, 960, 2, 0, true),
+         {1708 / 1366.0, 1708, 960, 1, 1366, 768}},
+        {"1.5 told before the mode", Facts(1280, 720, 0, 0, 2, 180, true), {1.5, 1920, 1080, 1, 1280, 720}},
+        {"1.5 without a viewport", Facts(1920, 1080, 2880, 1620, 2, 0, false), {2, 3840, 2160, 2, 0, 0}},
+        {"1.5 told without a viewport",
+         Facts(1280, 720, 1920, 1080, 2, 180, false),
+         {2, 2560, 1440, 2, 0, 0}},
+        {"an output on its side", Facts(1080, 1920, 1920, 1080, 1, 0, true), {1, 1080, 1920, 1, 0, 0}},
+        {"size unknown", Facts(0, 0, 3840, 2160, 3, 0, true), {3, 0, 0, 3, 0, 0}},
+        {"a scale of 0 announced", Facts(800, 600, 0, 0, 0, 0, false), {1, 800, 600, 1, 0, 0}},
     };
     for (const Case& c : cases) {
         const SurfaceScale s = ChooseSurfaceScale(c.facts);
@@ -58,26 +70,35 @@ TEST(SurfaceScale, AFractionNeedsBothProtocolsElseTheOutputsWholeScale)
     }
 }
 
-TEST(SurfaceScale, TheBufferFillsTheWindowsUnitsExactlyAtEveryScale)
+TEST(SurfaceScale, TheBufferHoldsTheModeAndCoversTheWindowsUnitsExactlyAtEveryScale)
 {
-    // What the compositor shows: the buffer over its buffer scale, or through
-    // the viewport's destination, must cover the window's units, no more, no
-    // less; a destination given in pixels would enlarge the frame by the scale.
+    // What the compositor shows, the buffer over its buffer scale or through the
+    // viewport's destination, must cover the window's units, no more, no less:
+    // a destination given in pixels would enlarge the frame by the scale again.
+    const int modes[][2] = {{1920, 1080}, {2880, 1620}, {1366, 768}, {2560, 1600}, {3840, 2160}};
     for (int preferred : Scales)
-        for (int units : {1, 799, 1280, 1366, 1707, 1920}) {
-            const SurfaceScale s = ChooseSurfaceScale(Facts(units, units / 2 + 1, 2, preferred, true));
-            EXPECT_EQ(s.viewportWidth, units) << preferred << "/120 at " << units;
-            EXPECT_EQ(s.viewportHeight, units / 2 + 1) << preferred << "/120 at " << units;
-            // The buffer holds the units' pixels at the scale, within a half pixel.
-            EXPECT_NEAR(s.bufferWidth, units * s.scale, 0.5) << preferred << "/120 at " << units;
-            EXPECT_NEAR(s.bufferHeight, (units / 2 + 1) * s.scale, 0.5) << preferred << "/120 at " << units;
-            EXPECT_EQ(s.bufferScale, 1) << "a viewport and a buffer scale would scale twice";
-        }
-    for (int whole = 1; whole <= 3; ++whole) {
-        const SurfaceScale s = ChooseSurfaceScale(Facts(1366, 768, whole, 0, true));
-        EXPECT_EQ(s.bufferWidth / s.bufferScale, 1366) << "whole scale " << whole;
-        EXPECT_EQ(s.bufferHeight / s.bufferScale, 768) << "whole scale " << whole;
-    }
+        for (const auto& mode : modes)
+            for (int told : {0, preferred}) {
+                const double fraction = double(preferred) / FractionalUnit;
+                const int unitsWide = int(std::lround(mode[0] / fraction));
+                const int unitsHigh = int(std::lround(mode[1] / fraction));
+                const int whole = (preferred + FractionalUnit - 1) / FractionalUnit;
+                const SurfaceScale s =
+                    ChooseSurfaceScale(Facts(unitsWide, unitsHigh, mode[0], mode[1], whole, told, true));
+                const auto at = ::testing::Message() << preferred << "/120 " << (told ? "told" : "untold")
+                                                     << " on " << mode[0] << " x " << mode[1];
+                EXPECT_EQ(s.bufferWidth, mode[0]) << at;
+                EXPECT_EQ(s.bufferHeight, mode[1]) << at;
+                if (s.viewportWidth > 0) {
+                    EXPECT_EQ(s.viewportWidth, unitsWide) << at;
+                    EXPECT_EQ(s.viewportHeight, unitsHigh) << at;
+                    EXPECT_EQ(s.bufferScale, 1) << at << ": a viewport and a buffer scale would scale twice";
+                } else {
+                    EXPECT_EQ(s.bufferWidth, unitsWide * s.bufferScale) << at;
+                    EXPECT_EQ(s.bufferHeight, unitsHigh * s.bufferScale) << at;
+                }
+                EXPECT_NEAR(s.scale * unitsWide, mode[0], 0.5) << at;
+            }
 }
 
 TEST(SurfaceScale, AnOutputLeftToUsIsItsModeOverItsScale)
@@ -88,27 +109,33 @@ TEST(SurfaceScale, AnOutputLeftToUsIsItsModeOverItsScale)
     EXPECT_EQ(UnitsOfOutput(800, 0), 800);
 }
 
-TEST(SurfaceScale, EveryPixelOfAScaledWindowIsReachedFromItsFirstColumnAndItsMiddle)
+TEST(SurfaceScale, APressLandsOnTheScreensPixelUnderThePointerAtEveryScale)
 {
     for (int preferred : Scales) {
-        const double scale = preferred / 120.0;
-        for (int pixel = 0; pixel < Extent; ++pixel) {
-            // A compositor that moves its pointer by real pixels (kwin nested in
-            // X11) puts it at the pixel's first column.
-            ASSERT_EQ(PointerPixel(OnTheWire(pixel / scale), scale, Extent), pixel)
-                << "first column, scale " << preferred << "/120";
-            ASSERT_EQ(PointerPixel(OnTheWire((pixel + 0.5) / scale), scale, Extent), pixel)
-                << "middle, scale " << preferred << "/120";
+        const double scale = double(preferred) / FractionalUnit;
+        // A compositor that moves its pointer by real pixels (kwin nested in X11
+        // at a whole scale) puts it on a real pixel's first column or middle:
+        // the unit that column stands in.
+        for (int real = 0; real < Extent * preferred / FractionalUnit; ++real) {
+            ASSERT_EQ(PointerPixel(OnTheWire(real / scale), Extent), real * FractionalUnit / preferred)
+                << "real pixel " << real << " at " << preferred << "/120";
+            ASSERT_EQ(PointerPixel(OnTheWire((real + 0.5) / scale), Extent),
+                      (2 * real + 1) * FractionalUnit / (2 * preferred))
+                << "middle of real pixel " << real << " at " << preferred << "/120";
         }
     }
+    // One that moves it by units, to anywhere within a unit.
+    for (int unit = 0; unit < Extent; ++unit)
+        for (double within : {0.0, 0.5, 255.0 / 256})
+            ASSERT_EQ(PointerPixel(OnTheWire(unit + within), Extent), unit) << unit << " + " << within;
 }
 
-TEST(SurfaceScale, APointerOnTheWindowsEdgeOrBeyondItStaysOnTheWindow)
+TEST(SurfaceScale, APointerOnTheScreensEdgeOrBeyondItStaysOnTheScreen)
 {
-    EXPECT_EQ(PointerPixel(-0.5, 1.5, Extent), 0);
-    EXPECT_EQ(PointerPixel(Extent / 1.5, 1.5, Extent), Extent - 1);
-    EXPECT_EQ(PointerPixel(Extent, 1.5, Extent), Extent - 1);
-    EXPECT_EQ(PointerPixel(10, 1.5, 0), 0);
+    EXPECT_EQ(PointerPixel(-0.5, Extent), 0);
+    EXPECT_EQ(PointerPixel(Extent, Extent), Extent - 1);
+    EXPECT_EQ(PointerPixel(Extent + 7.5, Extent), Extent - 1);
+    EXPECT_EQ(PointerPixel(10, 0), 0);
 }
 
 }  // namespace

@@ -103,15 +103,15 @@ Backend::Frame WaylandBackend::BeginFrame(int window)
         }
         w->taken = pick->buffer;
         w->pixels.UsePixels(to.Row(0), width, height, width);
-        return {width, height, 1, pick->kept};
+        return {width, height, scale.scale, pick->kept};
     }
 }
 
 bool WaylandBackend::ScaleChanged(const Window& w) const
 {
+    // Before its first frame the surface was told nothing: that frame tells it.
     const SurfaceScale now = ScaleOf(w);
-    return now.bufferScale != w.told.bufferScale || now.viewportWidth != w.told.viewportWidth ||
-           now.viewportHeight != w.told.viewportHeight;
+    return w.told.bufferWidth > 0 && now != w.told;
 }
 
 void WaylandBackend::ScaleSurface(Window& w)

@@ -79,8 +79,11 @@ ScaleFacts WaylandBackend::FactsOf(const Window& w) const
         facts.unitsWide = UnitsOfOutput(on->width, on->scale);
         facts.unitsHigh = UnitsOfOutput(on->height, on->scale);
     }
-    // A fraction only where the compositor offers both protocols.
-    facts.viewport = w.viewport && w.fractional;
+    if (on) {
+        facts.modeWide = on->width;
+        facts.modeHigh = on->height;
+    }
+    facts.viewport = w.viewport != nullptr;
     facts.preferred = w.fractional ? w.preferredScale : 0;
     return facts;
 }
@@ -94,6 +97,13 @@ SurfaceScale WaylandBackend::ScaleOf(const Window& w) const
         return own;
     }
     return ChooseSurfaceScale(FactsOf(w));
+}
+
+std::pair<int, int> WaylandBackend::UnitsOf(const Window& w) const
+{
+    if (!w.fillsScreen) return {w.width, w.height};
+    const ScaleFacts facts = FactsOf(w);
+    return {facts.unitsWide, facts.unitsHigh};
 }
 
 void WaylandBackend::UpdateScreen()
@@ -114,8 +124,8 @@ void WaylandBackend::UpdateScreen()
                 break;
             }
     }
-    // A new scale of the same pixels changes no layout, but what is shown must
-    // be told the scale at once.
+    // A new scale of the same units changes no layout, but what is shown must
+    // be drawn and told at the new scale at once.
     if (fill->shown && !fill->starved && ScaleChanged(*fill)) {
         fill->lost = true;
         BackendEvent repaint;
@@ -123,9 +133,10 @@ void WaylandBackend::UpdateScreen()
         repaint.window = fill->id;
         Push(repaint);
     }
-    const SurfaceScale scale = ScaleOf(*fill);
-    const int width = scale.bufferWidth;
-    const int height = scale.bufferHeight;
+    // The screen is in the compositor's units; the frames are at real pixels.
+    const ScaleFacts facts = FactsOf(*fill);
+    const int width = facts.unitsWide;
+    const int height = facts.unitsHigh;
     if (width <= 0 || height <= 0 || (width == screenWidth_ && height == screenHeight_)) return;
     screenWidth_ = width;
     screenHeight_ = height;

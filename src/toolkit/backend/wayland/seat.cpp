@@ -150,12 +150,12 @@ void WaylandBackend::PointerButton(Seat& seat, std::uint32_t button, bool down)
         seat.buttons &= ~bit;
     Window* w = WindowOf(seat.pointerOver);
     if (!w) return;
-    // The compositor's units to the window's pixels, exactly as the buffer maps them.
-    const SurfaceScale scale = ScaleOf(*w);
+    // The program's places are in the compositor's units, whatever the scale.
+    const auto [unitsWide, unitsHigh] = UnitsOf(*w);
     event.kind = down ? BackendEvent::MouseDown : BackendEvent::MouseUp;
     event.window = w->id;
-    event.x = PointerPixel(seat.pointerX, scale.scale, scale.bufferWidth);
-    event.y = PointerPixel(seat.pointerY, scale.scale, scale.bufferHeight);
+    event.x = PointerPixel(seat.pointerX, unitsWide);
+    event.y = PointerPixel(seat.pointerY, unitsHigh);
     event.shift = seat.buttons;
     for (auto& s : seats_) event.shift |= s->keys.Shift();
     if (down) {

@@ -89,7 +89,7 @@ struct Window {
     bool pendingFullScreen = false;
     bool pendingActivated = false;
 
-    int width = 0;  // a window that does not fill the screen: its own size, in pixels
+    int width = 0;  // a window that does not fill the screen: its own size, in units (drawn at scale 1)
     int height = 0;
     int preferredScale = 0;        // in 120ths, from wp_fractional_scale_v1; 0 until told
     std::vector<Output*> outputs;  // the outputs it stands on
@@ -207,6 +207,8 @@ private:
     // its own size at scale 1).
     ScaleFacts FactsOf(const Window& w) const;
     SurfaceScale ScaleOf(const Window& w) const;
+    // The window's size in the compositor's units: the screen's for one that fills it.
+    std::pair<int, int> UnitsOf(const Window& w) const;
     void UpdateScreen();
 
     // frames.cpp

@@ -64,10 +64,10 @@ Window& WaylandBackend::MakeWindow(bool fillsScreen)
     w->fillsScreen = fillsScreen;
     w->surface = wl_compositor_create_surface(compositor_);
     wl_surface_add_listener(w->surface, &surfaceListener, w.get());
-    // The screen's pixels at any scale: a fraction through a viewport where the
-    // compositor offers both, else the whole scale of the output.
-    if (fillsScreen && viewporter_ && fractionalScale_) {
-        w->viewport = wp_viewporter_get_viewport(viewporter_, w->surface);
+    // The output's real pixels at any scale, through a viewport (surface_scale.h
+    // says how); the fraction told where the compositor tells it.
+    if (fillsScreen && viewporter_) w->viewport = wp_viewporter_get_viewport(viewporter_, w->surface);
+    if (fillsScreen && fractionalScale_) {
         w->fractional = wp_fractional_scale_manager_v1_get_fractional_scale(fractionalScale_, w->surface);
         wp_fractional_scale_v1_add_listener(w->fractional, &fractionalListener, w.get());
     }

@@ -8,8 +8,11 @@
 namespace wayland {
 
 const wl_output_listener outputListener = {
-    [](void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const char*,
-       const char*, std::int32_t) {},
+    [](void* data, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+       const char*, const char*, std::int32_t transform) {
+        // The odd transforms turn the output by a quarter, flipped or not.
+        static_cast<Output*>(data)->turned = transform % 2 == 1;
+    },
     [](void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height, std::int32_t) {
         auto* o = static_cast<Output*>(data);
         if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
@@ -76,12 +79,12 @@ ScaleFacts WaylandBackend::FactsOf(const Window& w) const
     const Output* on = !w.outputs.empty() ? w.outputs.back() : w.guessed;
     if ((facts.unitsWide <= 0 || facts.unitsHigh <= 0) && on) {
         // Left to us: the output's size in the compositor's units.
-        facts.unitsWide = UnitsOfOutput(on->width, on->scale);
-        facts.unitsHigh = UnitsOfOutput(on->height, on->scale);
+        facts.unitsWide = UnitsOfOutput(on->Wide(), on->scale);
+        facts.unitsHigh = UnitsOfOutput(on->High(), on->scale);
     }
     if (on) {
-        facts.modeWide = on->width;
-        facts.modeHigh = on->height;
+        facts.modeWide = on->Wide();
+        facts.modeHigh = on->High();
     }
     facts.viewport = w.viewport != nullptr;
     facts.preferred = w.fractional ? w.preferredScale : 0;
@@ -118,8 +121,8 @@ void WaylandBackend::UpdateScreen()
     if (fill->outputs.empty()) {
         fill->guessed = outputs_.empty() ? nullptr : outputs_.front().get();
         for (auto& o : outputs_)
-            if (UnitsOfOutput(o->width, o->scale) == fill->logicalWidth &&
-                UnitsOfOutput(o->height, o->scale) == fill->logicalHeight) {
+            if (UnitsOfOutput(o->Wide(), o->scale) == fill->logicalWidth &&
+                UnitsOfOutput(o->High(), o->scale) == fill->logicalHeight) {
                 fill->guessed = o.get();
                 break;
             }

@@ -42,8 +42,8 @@ inline int UnitsOfOutput(int pixels, int outputScale)
 
 // Whether the output's real pixels are not its whole scale's: a fractional
 // scale, which a compositor without wp_fractional_scale_v1 announces as the
-// next whole one. The mode must have the window's shape (an output turned on
-// its side has its mode across).
+// next whole one. The mode must have the window's shape: one that does not
+// (told before the output was turned) is no measure of the window.
 inline bool FractionOfMode(const ScaleFacts& facts)
 {
     if (facts.modeWide <= 0 || facts.modeHigh <= 0 || facts.unitsWide <= 0 || facts.unitsHigh <= 0)

@@ -44,8 +44,13 @@ struct Output {
     std::uint32_t name = 0;
     int width = 0;  // the current mode, in the output's pixels
     int height = 0;
+    bool turned = false;  // shown on its side (a quarter or three quarters round)
     int scale = 1;
     std::string label;  // the compositor's name for it (HDMI-A-1)
+
+    // The current mode across and down as the output shows it.
+    int Wide() const { return turned ? height : width; }
+    int High() const { return turned ? width : height; }
 };
 
 // A frame of a window, in memory the compositor reads.

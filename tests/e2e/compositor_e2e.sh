@@ -6,8 +6,9 @@
 #   dialogs      the menu over the whole output, the help window and Esc's box
 #                centred, the box's OK clicked, KONIEC: status 0, nothing on stderr
 #   frames       two successive frames of play: only where lice are do they differ
-#   scale2       (sway) a 3840 x 2160 output at scale 2: the game laid out for its
-#                1920 x 1080 units and drawn at its real pixels
+#   scale2       (sway) a 3840 x 2160 output and (mutter) a 2560 x 1600 one at
+#                scale 2: the game laid out for the output's units and drawn at
+#                its real pixels
 #   fractional   (kwin) a 1920 x 1080 output at scale 1.5, told through
 #                wp_fractional_scale_v1, and (sway) a 2880 x 1620 one at 1.5
 #                without it: the game laid out for the output's units and drawn
@@ -332,16 +333,25 @@ frames)
     ;;
 
 scale2)
-    # A 3840 x 2160 output at scale 2: the game's screen is its 1920 x 1080
-    # units, laid out as on a 1920 x 1080 monitor, and drawn at the output's
-    # real pixels, each unit two by two of them (the plate's left rim two
-    # pixels wide at real column 1720). The pointer moves in the units.
-    compositor_start sway 3840 2160 "output * scale 2"
-    compositor_input "$plug_pointer" 1920 1080 "$plug_keyboard"
-    SCREEN_W=1920 SCREEN_H=1080 SCALE_NUM=2
-    # grim takes a region in the layout's units: the pixels are read from a
-    # screenshot of the real ones.
-    pixel() { grim "$E2E_TMP/now.png" && pixel_of "$E2E_TMP/now.png" "$1" "$2"; }
+    # An output at scale 2: the game's screen is its units, laid out as on a
+    # monitor of that size, and drawn at the output's real pixels, each unit
+    # two by two of them.
+    if [ "$compositor" = mutter ]; then
+        # 1280 x 800 units on 2560 x 1600 pixels; xdotool moves in the real pixels.
+        MUTTER_SCALE=2 compositor_start mutter 2560 1600
+        compositor_input "$plug_pointer" 2560 1600 "$plug_keyboard"
+        SCREEN_W=1280 SCREEN_H=800 POINTER_IN_PIXELS=1
+    else
+        # 1920 x 1080 units on 3840 x 2160 pixels (the plate's left rim two
+        # pixels wide at real column 1720), the pointer moved in the units.
+        compositor_start sway 3840 2160 "output * scale 2"
+        compositor_input "$plug_pointer" 1920 1080 "$plug_keyboard"
+        SCREEN_W=1920 SCREEN_H=1080
+        # grim takes a region in the layout's units: the pixels are read from a
+        # screenshot of the real ones.
+        pixel() { grim "$E2E_TMP/now.png" && pixel_of "$E2E_TMP/now.png" "$1" "$2"; }
+    fi
+    SCALE_NUM=2
     start_game
     help_and_close
     quit_from_menu

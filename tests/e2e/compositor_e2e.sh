@@ -15,6 +15,8 @@
 #                at its real pixels, clicks on the first units of buttons
 #   outputs      (sway) two outputs: the game on the focused one, and laid out
 #                anew when moved to the other
+#   moved        (sway) a game moved in the middle of play from a 1920 x 1080
+#                output to a 1280 x 800 one and back: it goes on in each
 #   no-keymap    (sway) the last keyboard used has no keymap: the game starts and plays
 #   lost         the compositor killed in the middle of a game: status 1 and one line
 #
@@ -254,6 +256,52 @@ lice_over_reference() {
     convert "$2" "$1" \( "$1" -fill black +opaque "$blue" -fill white -opaque "$blue" \) -composite "$3"
 }
 
+# The game in progress laid out for the screen it is on: the strip's rims at the
+# bottom (the top one 94 rows up, the bottom one in the last rows), the hair
+# to the screen's far corner above the strip, the countdown in red at the
+# screen's right, and the game going on (the countdown or the lice change).
+play_problem() {
+    local file=$1 x=$((SCREEN_X + 60)) row got
+    for row in $((SCREEN_H - 94)) $((SCREEN_H - 4)); do
+        got=$(pixel_of "$file" "$x" $((SCREEN_Y + row)))
+        [ "$got" = "$STRIP_RIM" ] || { echo "row $row of the screen at column 60 is ($got), not the strip's rim" && return; }
+    done
+    got=$(pixel_of "$file" "$x" $((SCREEN_Y + SCREEN_H - 95)))
+    [ "$got" != "$STRIP_RIM" ] || { echo "the strip's rim is a row too high" && return; }
+    got=$(pixel_of "$file" $((SCREEN_X + SCREEN_W - 1)) $((SCREEN_Y + SCREEN_H - 120)))
+    [ "$got" != "$BLACK" ] || { echo "the screen's far corner above the strip is black, not the field's hair" && return; }
+    convert "$file" -crop "100x40+$((SCREEN_X + SCREEN_W - 100))+$((SCREEN_Y + 15))" +repage "$file.countdown.png"
+    got=$(count_colour "$file.countdown.png" "255 0 0")
+    [ "$got" -gt 20 ] || echo "no countdown at the screen's right: $got red pixels there"
+}
+
+# Waits until the game in progress is laid out for the screen, then until a
+# later picture of it differs; keeps both screenshots as NAME-*.png.
+check_play_fills_screen() {
+    local name=$1 end=$((SECONDS + 30)) problem
+    e2e_waiting "the game laid out for $SCREEN_W x $SCREEN_H at $SCREEN_X, $SCREEN_Y"
+    while :; do
+        screenshot "$E2E_TMP/$name.png"
+        problem=$(play_problem "$E2E_TMP/$name.png")
+        [ -z "$problem" ] && break
+        [ "$SECONDS" -lt "$end" ] || { keep_shot "$E2E_TMP/$name.png"; fail "the game on $SCREEN_W x $SCREEN_H: $problem"; }
+        sleep 0.2
+    done
+    keep_shot "$E2E_TMP/$name.png"
+    local field="${SCREEN_W}x$((SCREEN_H - 100))+$SCREEN_X+$SCREEN_Y"
+    convert "$E2E_TMP/$name.png" -crop "$field" +repage "$E2E_TMP/$name-field.png"
+    goes_on() {
+        screenshot "$E2E_TMP/$name-later.png"
+        convert "$E2E_TMP/$name-later.png" -crop "$field" +repage "$E2E_TMP/$name-later-field.png"
+        [ "$(count_differing "$E2E_TMP/$name-field.png" "$E2E_TMP/$name-later-field.png")" -gt 0 ]
+    }
+    poll_until 20 "the game on $SCREEN_W x $SCREEN_H to go on" goes_on || fail "the game stood still on $SCREEN_W x $SCREEN_H"
+    keep_shot "$E2E_TMP/$name-later.png"
+    problem=$(play_problem "$E2E_TMP/$name-later.png")
+    [ -z "$problem" ] || fail "the game on $SCREEN_W x $SCREEN_H, later: $problem"
+    echo "the game goes on laid out for $SCREEN_W x $SCREEN_H"
+}
+
 case "$case_name" in
 lost)
     compositor_start "$compositor" "$WIDTH" "$HEIGHT"
@@ -399,6 +447,32 @@ outputs)
     wait_menu
     park_pointer
     start_playing
+    end_early_with_ok
+    quit_from_menu
+    ;;
+
+moved)
+    # 1920 x 1080 on the left, which has the focus, and 1280 x 800 right of it.
+    SWAY_OUTPUTS=2 compositor_start sway 1920 1080 "output HEADLESS-2 mode 1280x800 position 1920 0"
+    compositor_input "$plug_pointer" $((1920 + 1280)) 1080 "$plug_keyboard"
+    swaymsg -q focus output HEADLESS-1
+    SCREEN_W=1920 SCREEN_H=1080
+    start_game
+    start_playing
+    check_play_fills_screen big
+    # Moved as a key of the desktop moves a window. sway leaves the keyboard's
+    # focus off the moved window (Esc went nowhere here): it is focused again,
+    # as the player would.
+    swaymsg -q "[pid=$APP_PID] move container to output HEADLESS-2"
+    swaymsg -q "[pid=$APP_PID] focus"
+    SCREEN_X=1920 SCREEN_W=1280 SCREEN_H=800
+    park_pointer
+    check_play_fills_screen smaller
+    swaymsg -q "[pid=$APP_PID] move container to output HEADLESS-1"
+    swaymsg -q "[pid=$APP_PID] focus"
+    SCREEN_X=0 SCREEN_W=1920 SCREEN_H=1080
+    park_pointer
+    check_play_fills_screen back
     end_early_with_ok
     quit_from_menu
     ;;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -128,10 +129,11 @@ std::optional<Monitor> Desktop::ActiveMonitor() const
 double Desktop::Scale() const
 {
     // The root's property as it is now, as SDL 3 reads it: Xlib's copy is the
-    // one it found when the connection opened.
+    // one it found when the connection opened, and xrdb may have changed or
+    // removed it since.
     const auto text = PropertyOf(display_, DefaultRootWindow(display_),
                                  XInternAtom(display_, "RESOURCE_MANAGER", False), XA_STRING, 8);
-    return DesktopScale(std::getenv("GDK_SCALE"), text ? text->c_str() : XResourceManagerString(display_));
+    return DesktopScale(std::getenv("GDK_SCALE"), text ? text->c_str() : nullptr);
 }
 
 bool Desktop::Managed() const
@@ -213,9 +215,11 @@ bool Desktop::InFullScreenState(Window window) const
         PropertyOf(display_, window, XInternAtom(display_, "_NET_WM_STATE", False), XA_ATOM, 32);
     if (!state) return false;
     // Xlib hands 32-bit items over as longs.
-    const auto* atoms = reinterpret_cast<const long*>(state->data());
-    for (std::size_t i = 0; i < state->size() / sizeof(long); ++i)
-        if (Atom(atoms[i]) == fullScreen) return true;
+    for (std::size_t at = 0; at + sizeof(long) <= state->size(); at += sizeof(long)) {
+        long atom = 0;
+        std::memcpy(&atom, state->data() + at, sizeof atom);
+        if (Atom(atom) == fullScreen) return true;
+    }
     return false;
 }
 

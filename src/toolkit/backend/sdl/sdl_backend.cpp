@@ -3,18 +3,19 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "backend/backend.h"
 #include "desktop.h"
+#include "desktop_units.h"
 #include "sdl_backend.h"
 #include "sdl_ptrs.h"
 #include "surface_frames.h"
@@ -162,18 +163,17 @@ public:
         SDL_Quit();
     }
 
-    // In the desktop's units, as the windows' places and sizes are; frames and
-    // presses are in the device's pixels, and the toolkit puts one on the other.
-    int ScreenWidth() const override { return Units(screen_.Width); }
-    int ScreenHeight() const override { return Units(screen_.Height); }
+    // In the desktop's units, as the windows' places and the presses are.
+    int ScreenWidth() const override { return units_.Units(screen_.Width); }
+    int ScreenHeight() const override { return units_.Units(screen_.Height); }
 
     int CreateWindow(int left, int top, int width, int height, bool fillsScreen) override
     {
         Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
         if (fillsScreen) flags |= desktop_->FillFlags();
-        SDL_Window* window =
-            SDL_CreateWindow(LICE_WINDOW_TITLE, screen_.Left + Device(left), screen_.Top + Device(top),
-                             std::max(Device(width), 1), std::max(Device(height), 1), flags);
+        SDL_Window* window = SDL_CreateWindow(
+            LICE_WINDOW_TITLE, screen_.Left + units_.Device(left), screen_.Top + units_.Device(top),
+            std::max(units_.Device(width), 1), std::max(units_.Device(height), 1), flags);
         if (!window) throw EToolkitError(std::string("The game cannot open its window: ") + SDL_GetError());
         const int id = int(SDL_GetWindowID(window));
         Window& w = windows_[id];
@@ -195,8 +195,8 @@ public:
         // Out of the full-screen state, the new place and size, and into it again.
         const bool refill = it->second.fillsScreen && it->second.shown;
         if (refill) desktop_->FullScreen(w, false);
-        SDL_SetWindowSize(w, std::max(Device(width), 1), std::max(Device(height), 1));
-        SDL_SetWindowPosition(w, screen_.Left + Device(left), screen_.Top + Device(top));
+        SDL_SetWindowSize(w, std::max(units_.Device(width), 1), std::max(units_.Device(height), 1));
+        SDL_SetWindowPosition(w, screen_.Left + units_.Device(left), screen_.Top + units_.Device(top));
         it->second.frames->Resized();
         if (refill) desktop_->FullScreen(w, true);
     }
@@ -256,7 +256,7 @@ public:
             w.frames = std::make_unique<SurfaceFrames>(w.window.get(), *desktop_);
             frame = w.frames->Begin(width, height, true, serves);
         }
-        frame.scale = scale_;
+        frame.scale = units_.scale;
         return frame;
     }
 
@@ -271,13 +271,14 @@ public:
         if (auto it = windows_.find(window); it != windows_.end()) it->second.frames->End(changed);
     }
 
-    // The toolkit hands the program's pointer over at the device's pixels.
     void SetCursor(TCursor id, const TCursorImage* image) override
     {
-        SDL_Cursor* cursor = image ? MakeCursor(*image) : SDL_CreateSystemCursor(SystemCursor(id));
-        if (!cursor) return;
-        SDL_SetCursor(cursor);
-        cursor_.reset(cursor);
+        cursorId_ = id;
+        if (image)
+            cursorImage_ = *image;
+        else
+            cursorImage_.reset();
+        ShowCursor();
     }
 
     std::uint64_t Now() const override { return SDL_GetTicks64(); }
@@ -309,11 +310,6 @@ private:
         return it == windows_.end() ? nullptr : it->second.window.get();
     }
 
-    // A place or size in units, in device pixels, with unit edges on device
-    // edges rounded as the toolkit rounds them; and back, to whole units.
-    int Device(int units) const { return int(std::floor(units * scale_ + 0.5)); }
-    int Units(int device) const { return int(std::floor(device / scale_ + 0.5)); }
-
     static SDL_SystemCursor SystemCursor(TCursor id)
     {
         switch (id) {
@@ -324,6 +320,16 @@ private:
             default:
                 return SDL_SYSTEM_CURSOR_ARROW;
         }
+    }
+
+    // The program's pointer at the desktop's scale, or a standard one.
+    void ShowCursor()
+    {
+        SDL_Cursor* cursor = cursorImage_ ? MakeCursor(units_.Cursor(*cursorImage_))
+                                          : SDL_CreateSystemCursor(SystemCursor(cursorId_));
+        if (!cursor) return;
+        SDL_SetCursor(cursor);
+        cursor_.reset(cursor);
     }
 
     static SDL_Cursor* MakeCursor(const TCursorImage& image)
@@ -378,8 +384,8 @@ private:
                 const bool down = e.type == SDL_MOUSEBUTTONDOWN;
                 event.kind = down ? BackendEvent::MouseDown : BackendEvent::MouseUp;
                 event.window = int(e.button.windowID);
-                event.x = e.button.x;
-                event.y = e.button.y;
+                event.x = units_.PixelUnder(e.button.x);
+                event.y = units_.PixelUnder(e.button.y);
                 event.shift = ModifierState(Uint16(SDL_GetModState())) |
                               ButtonState(SDL_GetMouseState(nullptr, nullptr));
                 if (down && e.button.clicks == 2) event.shift |= ssDouble;
@@ -438,7 +444,7 @@ private:
     // better, and from SDL elsewhere, and the scale the desktop announces.
     bool ReadScreen()
     {
-        scale_ = desktop_->Scale();
+        units_.scale = desktop_->Scale();
         if (const auto m = desktop_->PrimaryMonitor()) {
             screen_ = *m;
             return m->Width > 0 && m->Height > 0;
@@ -453,12 +459,13 @@ private:
     bool ScreenMoved(BackendEvent& event)
     {
         const desktop::Monitor before = screen_;
-        const double scaleBefore = scale_;
+        const double scaleBefore = units_.scale;
         if (!ReadScreen()) {
             screen_ = before;
-            scale_ = scaleBefore;
+            units_.scale = scaleBefore;
         }
-        if (screen_ == before && scale_ == scaleBefore) return false;
+        if (screen_ == before && units_.scale == scaleBefore) return false;
+        if (units_.scale != scaleBefore) ShowCursor();
         event = BackendEvent{};
         event.kind = BackendEvent::ScreenChange;
         return true;
@@ -467,7 +474,7 @@ private:
     std::string driver_;                         // SDL's video driver
     std::unique_ptr<desktop::Desktop> desktop_;  // what the platform adds
     desktop::Monitor screen_;                    // the primary monitor in the desktop, in device pixels
-    double scale_ = 1;                           // the desktop's: device pixels to a unit
+    DesktopUnits units_;                         // the desktop's scale
     struct Window {
         WindowPtr window;
         bool fillsScreen = false;
@@ -478,6 +485,8 @@ private:
     };
     std::map<int, Window> windows_;
     CursorPtr cursor_;
+    TCursor cursorId_ = crDefault;
+    std::optional<TCursorImage> cursorImage_;  // the program's pointer, in units
 };
 
 }  // namespace

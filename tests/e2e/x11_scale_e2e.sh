@@ -58,8 +58,8 @@ is_rim() {
 # out for the screen in units and drawn at the scale: each plate's left edge at
 # unit column UNITS_W / 2 - 100 and its top at unit row 100, 300 or 500, the
 # left rim and the top rim each SCALE device pixels wide between black and the
-# plate, and the plate 199 units wide; black at the screen's corners
-# and below the last plate.
+# plate, and the plate 199 units wide; black at the screen's corners and below
+# the last plate.
 menu_problem() {
     local file=$1 left right top x y i
     left=$(dev $((UNITS_W / 2 - 100)))
@@ -142,44 +142,51 @@ set_scale() {
     printf 'Xft.dpi:\t%d\n' $((96 * $1)) | xrdb -nocpp -merge || fail "xrdb did not take Xft.dpi $((96 * $1))"
     wait_menu
 }
-if [ "$case_name" = xft-change ]; then
-    set_scale 1
-    set_scale 2
-    click_unit $((UNITS_W / 2)) 500
-    wait_exit
-    [ "$APP_STATUS" = 0 ] || fail "exit status $APP_STATUS after KONIEC"
-    echo "ok: $case_name"
-    exit 0
-fi
 
 # NÁVOD: the help window 792 x 466 units, centred on the screen in units, at
-# twice as many device pixels each way.
-click_unit $((UNITS_W / 2)) 350
-help_left=$(((UNITS_W - 792) / 2)) help_top=$(((UNITS_H - 466) / 2))
-wait_pixel "$(dev "$help_left")" "$(dev "$help_top")" "$WHITE"
-screenshot "$E2E_TMP/help.png"
-keep_shot "$E2E_TMP/help.png"
-column=$(dev $((UNITS_W / 2 - 300)))
-read -r top bottom <<<"$(span_of_colour "$E2E_TMP/help.png" "1x${DEVICE_H}+$column+0" "255,255,255")"
-read -r left right <<<"$(span_of_colour "$E2E_TMP/help.png" "${DEVICE_W}x1+0+$((top + SCALE))" "255,255,255")"
-echo "help window: device columns $left..$right, rows $top..$bottom"
-[ "$left $top" = "$(dev "$help_left") $(dev "$help_top")" ] || fail "the help window's corner is at ($left, $top)"
-[ "$((right - left + 1)) $((bottom - top + 1))" = "$(dev 792) $(dev 466)" ] ||
-    fail "the help window is $((right - left + 1)) x $((bottom - top + 1)) device pixels"
-# Its close button, at the bottom right.
-click_unit $((help_left + 692)) $((help_top + 418))
-wait_menu
+# SCALE device pixels to each unit each way; its close button brings the menu back.
+help_and_close() {
+    local help_left=$(((UNITS_W - 792) / 2)) help_top=$(((UNITS_H - 466) / 2)) column top bottom left right
+    click_unit $((UNITS_W / 2)) 350
+    wait_pixel "$(dev "$help_left")" "$(dev "$help_top")" "$WHITE"
+    screenshot "$E2E_TMP/help.png"
+    keep_shot "$E2E_TMP/help.png"
+    column=$(dev $((UNITS_W / 2 - 300)))
+    read -r top bottom <<<"$(span_of_colour "$E2E_TMP/help.png" "1x${DEVICE_H}+$column+0" "255,255,255")"
+    read -r left right <<<"$(span_of_colour "$E2E_TMP/help.png" "${DEVICE_W}x1+0+$((top + SCALE))" "255,255,255")"
+    echo "help window: device columns $left..$right, rows $top..$bottom"
+    [ "$left $top" = "$(dev "$help_left") $(dev "$help_top")" ] || fail "the help window's corner is at ($left, $top)"
+    [ "$((right - left + 1)) $((bottom - top + 1))" = "$(dev 792) $(dev 466)" ] ||
+        fail "the help window is $((right - left + 1)) x $((bottom - top + 1)) device pixels"
+    click_unit $((help_left + 692)) $((help_top + 418))
+    wait_menu
+}
 
 # A game: the strip along the bottom of the screen in units, its top rim on
 # unit row UNITS_H - 94; Esc's box centred; Return brings the menu back.
-click_unit $((UNITS_W / 2)) 150
-wait_pixel "$(dev 60)" "$(dev $((UNITS_H - 94)))" "$STRIP_RIM"
-[ "$(pixel "$(dev 60)" $(($(dev $((UNITS_H - 94))) - 1)))" != "$STRIP_RIM" ] || fail "the strip's rim stands too high"
-xdotool key Escape
-wait_message_box "$DEVICE_W" "$DEVICE_H"
-keep_shot "$E2E_TMP/box.png"
-xdotool key Return
-wait_menu
+play_and_end_early() {
+    local rim_row
+    rim_row=$(dev $((UNITS_H - 94)))
+    click_unit $((UNITS_W / 2)) 150
+    wait_pixel "$(dev 60)" "$rim_row" "$STRIP_RIM"
+    [ "$(pixel "$(dev 60)" $((rim_row - 1)))" != "$STRIP_RIM" ] || fail "the strip's rim stands too high"
+    xdotool key Escape
+    wait_message_box "$DEVICE_W" "$DEVICE_H"
+    keep_shot "$E2E_TMP/box.png"
+    xdotool key Return
+    wait_menu
+}
+
+case $case_name in
+xft-change)
+    set_scale 1
+    set_scale 2
+    ;;
+*)
+    help_and_close
+    play_and_end_early
+    ;;
+esac
 
 # KONIEC, on its plate's first unit row.
 click_unit $((UNITS_W / 2)) 500

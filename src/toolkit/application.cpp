@@ -195,14 +195,15 @@ void TApplication::Dispatch(const BackendEvent& event)
         case BackendEvent::MouseDown:
         case BackendEvent::MouseUp: {
             if (!form || !form->Visible()) return;
-            int x = event.x;
-            int y = event.y;
+            // The pointer comes in the window's device pixels and lands on the unit it shows.
+            int x = form->Scale().UnitAt(event.x);
+            int y = form->Scale().UnitAt(event.y);
             TForm* target = form->FormAt(x, y);
             // A dialog composed into this window gets the release of its press
             // wherever it comes, as a window of its own would.
             if (event.kind == BackendEvent::MouseUp && modal && modal->host_ == form && target != modal) {
-                x = event.x - modal->RectIn(*form).Left;
-                y = event.y - modal->RectIn(*form).Top;
+                x = form->Scale().UnitAt(event.x) - modal->RectIn(*form).Left;
+                y = form->Scale().UnitAt(event.y) - modal->RectIn(*form).Top;
                 target = modal;
             }
             // Windows below a modal one, and the rest of the screen around a
@@ -260,12 +261,20 @@ void TApplication::ApplyCursor()
     const auto it = Screen->Cursors.find(id);
     const TCursorImage* image = it == Screen->Cursors.end() ? nullptr : &it->second;
     const bool sameImage = image ? appliedImage_ && *appliedImage_ == *image : !appliedImage_;
-    if (cursorApplied_ && id == appliedCursor_ && sameImage) return;
-    backend_->SetCursor(id, image);
+    const bool sameScale = !image || appliedScale_ == Screen->Scale;
+    if (cursorApplied_ && id == appliedCursor_ && sameImage && sameScale) return;
     cursorApplied_ = true;
     appliedCursor_ = id;
+    appliedScale_ = Screen->Scale;
     if (image)
         appliedImage_ = *image;
     else
         appliedImage_.reset();
+    // The back end shows the picture at the device's pixels, each of ours as many of them as the scale says.
+    if (image && Screen->Scale != 1) {
+        const TCursorImage onDevice = ScaledCursor(*image, TScale(Screen->Scale));
+        backend_->SetCursor(id, &onDevice);
+        return;
+    }
+    backend_->SetCursor(id, image);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics.h"
+#include "scale.h"
 
 using TCursor = int;
 constexpr TCursor crDefault = 0;
@@ -35,6 +36,10 @@ struct TCursorImage {
                (a.Pixels.empty() || std::memcmp(a.Pixels.data(), b.Pixels.data(), a.Pixels.size()) == 0);
     }
 };
+
+// The pointer at the device's pixels: each of its pixels covers the device
+// pixels under it, and its hot spot is the first device pixel of its own.
+TCursorImage ScaledCursor(const TCursorImage& image, const TScale& scale);
 
 // A pointer compiled into the executable (see resources.h), kept as a text
 // picture: "hotspot X Y", then 32 rows of 32 characters as FromText reads them.

@@ -121,6 +121,8 @@ void TForm::Show()
     }
     if (modal_ && modalOwner_ && modalOwner_->WindowId >= 0)
         backend.SetModalFor(WindowId, modalOwner_->WindowId);
+    // Until its window shows a frame, the screen's scale is the best guess.
+    if (WindowId >= 0 && this != application_->MainForm()) FollowScale(TScale(Screen->Scale));
     ComeUp();
     // Mapped first, so that the first frame presented is one the screen shows.
     backend.ShowWindow(WindowId, true);
@@ -149,6 +151,8 @@ void TForm::ShowIn(TForm& host)
     if (WindowId >= 0 && visible_ && !host_) application_->backend_->ShowWindow(WindowId, false);
     if (host_ && host_ != &host) std::erase(host_->guests_, this);
     host_ = &host;
+    // What it draws as it comes up is drawn for the scale it shows at.
+    FollowScale(host.scale_);
     if (std::find(host.guests_.begin(), host.guests_.end(), this) == host.guests_.end())
         host.guests_.push_back(this);
     ComeUp();

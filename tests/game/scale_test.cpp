@@ -140,6 +140,39 @@ TEST_P(ScaledGame, AShotLandsOnTheUnitUnderTheDevicePixelPressed)
     EXPECT_EQ(Form1->Game.Score, 15);
 }
 
+TEST_P(ScaledGame, TheHelpScreensRulesAreWrittenAtTheDevicesSize)
+{
+    Open(1920, 1080, GetParam());
+    const TScale scale = Scale();
+    const TBitmap* rules = nullptr;
+    session->Answer([&](const headless::Waiting& w) {
+        rules = Form2->Image1->Picture();
+        w.Form->Close();
+    });
+    session->ClickOn(*Form1->BitBtn2);
+    ASSERT_NE(rules, nullptr);
+    ASSERT_EQ(rules->Width(), scale.Length(792));
+    ASSERT_EQ(rules->Height(), scale.Length(466));
+    // The first line of the goal, from (50, 50) in units: at a scale, its ink has
+    // detail finer than a unit, which a picture drawn in units and enlarged has not.
+    int split = 0;
+    for (int uy = 50; uy < 78; ++uy)
+        for (int ux = 50; ux < 400; ++ux) {
+            const TColor first = rules->Pixel(scale.Edge(ux), scale.Edge(uy));
+            for (int y = scale.Edge(uy); y < scale.Edge(uy + 1); ++y)
+                for (int x = scale.Edge(ux); x < scale.Edge(ux + 1); ++x)
+                    if (rules->Pixel(x, y) != first) {
+                        ++split;
+                        y = x = 1 << 20;
+                    }
+        }
+    if (GetParam() == 1) {
+        EXPECT_EQ(split, 0);
+    } else {
+        EXPECT_GT(split, 300);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledGame, testing::Values(1.0, 1.5, 2.0, 3.0),
                          [](const testing::TestParamInfo<double>& info) {
                              std::string name(1, 'x');

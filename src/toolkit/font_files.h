@@ -1,6 +1,7 @@
 // Where the file of a font family lies on this platform: fontconfig finds it
-// on Linux (linux/font_files.cpp); on Windows the game's own font files lie
-// beside the executable (windows/font_files.cpp).
+// on Linux (font_files_linux.cpp); on Windows the game's own font files lie
+// beside the executable (font_files_windows.cpp), named by the table in
+// font_files.cpp.
 #pragma once
 
 #include <string>
@@ -15,3 +16,8 @@ struct FontFile {
 // falls back to a plain sans-serif; no font at all throws EToolkitError with a
 // sentence for the player.
 FontFile FindFontFile(const std::string& family, bool bold);
+
+// The name of the font file the game brings for the family in the weight asked
+// for, where it cannot count on the system's fonts (Windows): any family it
+// does not name gets the plain sans-serif.
+const char* BundledFontFile(const std::string& family, bool bold);

@@ -195,15 +195,14 @@ void TApplication::Dispatch(const BackendEvent& event)
         case BackendEvent::MouseDown:
         case BackendEvent::MouseUp: {
             if (!form || !form->Visible()) return;
-            // The pointer comes in the window's device pixels and lands on the unit it shows.
-            int x = form->Scale().UnitAt(event.x);
-            int y = form->Scale().UnitAt(event.y);
+            int x = event.x;
+            int y = event.y;
             TForm* target = form->FormAt(x, y);
             // A dialog composed into this window gets the release of its press
             // wherever it comes, as a window of its own would.
             if (event.kind == BackendEvent::MouseUp && modal && modal->host_ == form && target != modal) {
-                x = form->Scale().UnitAt(event.x) - modal->RectIn(*form).Left;
-                y = form->Scale().UnitAt(event.y) - modal->RectIn(*form).Top;
+                x = event.x - modal->RectIn(*form).Left;
+                y = event.y - modal->RectIn(*form).Top;
                 target = modal;
             }
             // Windows below a modal one, and the rest of the screen around a

@@ -49,6 +49,7 @@ TCursorImage ScaledCursor(const TCursorImage& image, const TScale& scale)
     scaled.Height = scale.Length(image.Height);
     scaled.HotX = scale.Edge(image.HotX);
     scaled.HotY = scale.Edge(image.HotY);
+    scaled.Scale = image.Scale * scale.Factor();
     scaled.Pixels.resize(std::size_t(scaled.Width) * std::size_t(scaled.Height));
     for (int y = 0; y < scaled.Height; ++y)
         for (int x = 0; x < scaled.Width; ++x)

@@ -157,8 +157,9 @@ void Session::InjectPress(int x, int y, BackendEvent::Kind kind, TMouseButton bu
     BackendEvent event;
     event.kind = kind;
     event.window = window;
-    event.x = x - on.Left;
-    event.y = y - on.Top;
+    // The unit under the device pixel pressed, as a back end tells it.
+    event.x = backend_->Scale().UnitAt(x - on.Left);
+    event.y = backend_->Scale().UnitAt(y - on.Top);
     event.button = button;
     event.shift = shift;
     backend_->Inject(event);
@@ -194,8 +195,8 @@ void Session::Click(int x, int y, TMouseButton button, TShiftState shift)
         const TRect on = backend_->DeviceRect(*backend_->FindWindow(window));
         BackendEvent event;
         event.window = window;
-        event.x = x - on.Left;
-        event.y = y - on.Top;
+        event.x = backend_->Scale().UnitAt(x - on.Left);
+        event.y = backend_->Scale().UnitAt(y - on.Top);
         event.button = button;
         event.kind = BackendEvent::MouseDown;
         event.shift = shift | ButtonState(button);
@@ -222,9 +223,8 @@ void Session::ClickIn(const TForm& form, int x, int y, TMouseButton button)
     const TForm& shownIn = form.Host() ? *form.Host() : form;
     BackendEvent event;
     event.window = shownIn.WindowId;
-    // The first device pixel of the unit, as a pointer on it would report.
-    event.x = backend_->Scale().Edge(x + form.Left - shownIn.Left);
-    event.y = backend_->Scale().Edge(y + form.Top - shownIn.Top);
+    event.x = x + form.Left - shownIn.Left;
+    event.y = y + form.Top - shownIn.Top;
     event.button = button;
     event.kind = BackendEvent::MouseDown;
     event.shift = ButtonState(button);

@@ -82,7 +82,8 @@ public:
     // handles everything that follows from it.
     void Start();
 
-    // Mouse, at the screen's device pixels (units at scale 1): a press and a
+    // Mouse, at the screen's device pixels (units at scale 1), told to the
+    // program as the unit under them, as a back end tells it: a press and a
     // release at the same point.
     void Click(int x, int y, TMouseButton button = mbLeft, TShiftState shift = 0);
     // Two clicks; the second press carries ssDouble.

@@ -165,6 +165,7 @@ TEST_P(ScaledWindow, ThePointerGoesToTheBackEndAtDeviceSizeWithItsHotSpotOnItsOw
     ASSERT_EQ(shown.Height, scale.Length(32));
     EXPECT_EQ(shown.HotX, scale.Edge(16));
     EXPECT_EQ(shown.HotY, scale.Edge(16));
+    EXPECT_EQ(shown.Scale, GetParam());
     EXPECT_EQ(shown.At(shown.HotX, shown.HotY), TCursorImage::Black);
     for (int y = 0; y < shown.Height; ++y)
         for (int x = 0; x < shown.Width; ++x)

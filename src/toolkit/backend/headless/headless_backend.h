@@ -18,9 +18,9 @@ namespace headless {
 
 class HeadlessBackend : public Backend {
 public:
-    // The screen's size in units, and the device pixels to a unit: frames,
-    // screen shots and presses are at the device's pixels, places and sizes of
-    // windows in units, as on a desktop that scales.
+    // The screen's size in units, and the device pixels to a unit: frames are
+    // at the device's pixels, places and sizes of windows in units, as on a
+    // desktop that scales.
     HeadlessBackend(int screenWidth, int screenHeight, double scale = 1);
 
     int ScreenWidth() const override { return screenWidth_; }

@@ -97,6 +97,33 @@ TEST_P(ScaledGame, TheFieldIsTheHairPickedFromItsOwnPixelsAtTheDevicesSize)
     EXPECT_EQ(Form1->Image2->Picture()->Height(), scale.Length(100));
 }
 
+TEST_F(GameTest, AGameMovedToAScreenOfAnotherScaleRepaintsItsFieldAtTheNextTick)
+{
+    // The same 1920 x 1080 units, first at 1, then at 2 (the window moved to a
+    // monitor of twice the pixels), then at 1.5: the next tick paints the whole
+    // field from the hair at the new device size, and the game goes on.
+    Open(1920, 1080, 1);
+    StartGame();
+    session->Advance(200);
+    TJPEGImage hair;
+    hair.LoadFromFile("hair.jpg");
+    const TBitmap& source = *hair.Pixels();
+    for (double factor : {2.0, 1.5}) {
+        SCOPED_TRACE(factor);
+        session->ChangeScreen(1920, 1080, factor);
+        session->Advance(100);
+        EXPECT_TRUE(Form1->Game.Playing);
+        const TBitmap* field = Form1->Image1->Picture();
+        ASSERT_NE(field, nullptr);
+        ASSERT_EQ(field->Width(), TScale(factor).Length(1920));
+        const int w = field->Width();
+        const int h = field->Height();
+        for (int y = 0; y < h; y += 11)
+            for (int x = 0; x < w; x += 13)
+                ASSERT_EQ(field->Pixel(x, y), source.Pixel(x * 2560 / w, y * 1440 / h)) << x << "," << y;
+    }
+}
+
 TEST_P(ScaledGame, TheCrosshairIsHandedOverAtTheScaleWithItsHotSpotWhereTheBarsCross)
 {
     Open(1920, 1080, GetParam());

@@ -124,17 +124,30 @@ wait_menu() {
 SCORE_LABEL=260x70+140+682
 text_screens() {
     local who=$1
-    screenshot "$E2E_TMP/$who-menu.png"
+    settled_screenshot "$E2E_TMP/$who-menu.png" 1024x768+0+0
     xdotool mousemove 512 150 click 1
     wait_pixel_leaves 30 720 "$BLACK" 200
     wait_pixel_leaves 512 300 "$BLACK" 100
-    screenshot "$E2E_TMP/$who-play.png"
+    settled_screenshot "$E2E_TMP/$who-play.png" "$SCORE_LABEL"
     convert "$E2E_TMP/$who-play.png" -crop "$SCORE_LABEL" +repage "$E2E_TMP/$who-score.png"
     xdotool key Escape
     wait_message_box 1024 768
     keep_box "$who-esc"
     xdotool key Return
     wait_menu
+}
+# A screenshot whose area (WxH+X+Y) is the same in the next one: a frame may
+# reach the screen a band of rows at a time.
+settled_screenshot() {
+    screenshot "$1"
+    poll_until 20 "the screen to settle in $2" same_again "$1" "$2" || fail "the screen did not settle in $2"
+}
+same_again() {
+    local differ
+    screenshot "$E2E_TMP/again.png"
+    differ=$(compare -metric AE -extract "$2" "$1" "$E2E_TMP/again.png" null: 2>&1) || true
+    mv "$E2E_TMP/again.png" "$1"
+    [ "$differ" = 0 ]
 }
 # The game's own box as it stands in box.png, kept as NAME.png.
 keep_box() {

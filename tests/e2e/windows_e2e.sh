@@ -280,14 +280,16 @@ echo "missing font: a system message box with the sentence, then status 1"
 cd "$game"
 status=0
 e2e_waiting "--version in a console"
-timeout 60 script -qec "wine cmd /c start /wait vsi.exe --version" /dev/null >"$E2E_TMP/console" 2>&1 || status=$?
+timeout 60 script -qec "wine cmd /c start /wait vsi.exe --version" /dev/null </dev/null >"$E2E_TMP/console" 2>&1 ||
+    status=$?
 [ "$status" = 0 ] || fail "--version in a console: status $status"
 tr -d '\r' <"$E2E_TMP/console" | grep -qF "vsi $version" || fail "--version wrote no 'vsi $version' to the console"
 grep -q MSGBOX_OnInit "$E2E_TMP/console" && fail "--version in a console showed a box"
 echo "--version in a console: vsi $version"
 # Without a console (as from a shortcut) an unknown option is a box with the
-# usage, and status 2.
-start_app wine cmd /c start /wait vsi.exe --bad
+# usage, and status 2. No terminal on standard input either: Wine would make
+# it the console.
+start_app wine cmd /c start /wait vsi.exe --bad </dev/null
 wait_system_box "MSGBOX_OnInit L\"vsi: unknown argument '--bad'\\nUsage: vsi [--help | --version]"
 mv "$E2E_TMP/system-box.png" "$E2E_TMP/unknown-option.png"
 close_system_box

@@ -11,11 +11,12 @@ source "$(dirname "$0")/lib.sh"
 
 zip=$(realpath "$1")
 prefix=$(realpath "$2")
-linux_program=$(realpath "$3")
 keep=${4:-}
 version=$(basename "$zip" | sed -n 's/^vsi-\(.*\)-windows-x64\.zip$/\1/p')
 [ -n "$version" ] || fail "the zip's name $zip does not say the version"
 repository=$(cd "$(dirname "$0")/../.." && pwd)
+[ -x "${3:-}" ] || fail "no Linux build of the game (${3:-not given}) to compare the text with"
+linux_program=$(realpath "$3")
 
 BLACK="0 0 0"
 PLATE="153 153 153"

@@ -29,6 +29,8 @@ public:
         if (!folder.empty()) SetCurrentDirectoryW(folder.c_str());
         // The game draws in the monitor's own pixels: scaled by Windows for a
         // high-density monitor, its pictures would blur and miss the edges.
+        // The manifest (packaging/windows/vsi.manifest.in) asks for the same
+        // before anything runs, so that Windows never sees two settings.
         SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     }
 

@@ -1,12 +1,15 @@
 // The desktop on Windows: SDL's borderless window at the primary monitor's
 // bounds already covers the task bar, so little is left to add.
+// The back end's own names first: windows.h would make macros of some of
+// them (CreateWindow, the VK_ keys) for everything included after it.
+#include "desktop.h"
+
 #include <SDL_syswm.h>
 #include <windows.h>
 
 #include <string>
 
 #include "../windows/program_folder.h"
-#include "desktop.h"
 
 namespace desktop {
 namespace {

@@ -3,19 +3,19 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "backend/backend.h"
 #include "desktop.h"
-#include "desktop_units.h"
+#include "scale.h"
 #include "sdl_backend.h"
 #include "sdl_ptrs.h"
 #include "surface_frames.h"
@@ -164,16 +164,17 @@ public:
     }
 
     // In the desktop's units, as the windows' places and the presses are.
-    int ScreenWidth() const override { return units_.Units(screen_.Width); }
-    int ScreenHeight() const override { return units_.Units(screen_.Height); }
+    int ScreenWidth() const override { return Units(screen_.Width); }
+    int ScreenHeight() const override { return Units(screen_.Height); }
 
     int CreateWindow(int left, int top, int width, int height, bool fillsScreen) override
     {
         Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
         if (fillsScreen) flags |= desktop_->FillFlags();
-        SDL_Window* window = SDL_CreateWindow(
-            LICE_WINDOW_TITLE, screen_.Left + units_.Device(left), screen_.Top + units_.Device(top),
-            std::max(units_.Device(width), 1), std::max(units_.Device(height), 1), flags);
+        const TRect place = scale_.Device(Rect(left, top, left + width, top + height));
+        SDL_Window* window = SDL_CreateWindow(LICE_WINDOW_TITLE, screen_.Left + place.Left,
+                                              screen_.Top + place.Top, std::max(place.Right - place.Left, 1),
+                                              std::max(place.Bottom - place.Top, 1), flags);
         if (!window) throw EToolkitError(std::string("The game cannot open its window: ") + SDL_GetError());
         const int id = int(SDL_GetWindowID(window));
         Window& w = windows_[id];
@@ -195,8 +196,9 @@ public:
         // Out of the full-screen state, the new place and size, and into it again.
         const bool refill = it->second.fillsScreen && it->second.shown;
         if (refill) desktop_->FullScreen(w, false);
-        SDL_SetWindowSize(w, std::max(units_.Device(width), 1), std::max(units_.Device(height), 1));
-        SDL_SetWindowPosition(w, screen_.Left + units_.Device(left), screen_.Top + units_.Device(top));
+        const TRect place = scale_.Device(Rect(left, top, left + width, top + height));
+        SDL_SetWindowSize(w, std::max(place.Right - place.Left, 1), std::max(place.Bottom - place.Top, 1));
+        SDL_SetWindowPosition(w, screen_.Left + place.Left, screen_.Top + place.Top);
         it->second.frames->Resized();
         if (refill) desktop_->FullScreen(w, true);
     }
@@ -256,7 +258,7 @@ public:
             w.frames = std::make_unique<SurfaceFrames>(w.window.get(), *desktop_);
             frame = w.frames->Begin(width, height, true, serves);
         }
-        frame.scale = units_.scale;
+        frame.scale = scale_.Factor();
         return frame;
     }
 
@@ -271,14 +273,13 @@ public:
         if (auto it = windows_.find(window); it != windows_.end()) it->second.frames->End(changed);
     }
 
+    // The toolkit hands the program's pointer over at the device's pixels.
     void SetCursor(TCursor id, const TCursorImage* image) override
     {
-        cursorId_ = id;
-        if (image)
-            cursorImage_ = *image;
-        else
-            cursorImage_.reset();
-        ShowCursor();
+        SDL_Cursor* cursor = image ? MakeCursor(*image) : SDL_CreateSystemCursor(SystemCursor(id));
+        if (!cursor) return;
+        SDL_SetCursor(cursor);
+        cursor_.reset(cursor);
     }
 
     std::uint64_t Now() const override { return SDL_GetTicks64(); }
@@ -310,6 +311,9 @@ private:
         return it == windows_.end() ? nullptr : it->second.window.get();
     }
 
+    // A size in device pixels, in whole units.
+    int Units(int device) const { return int(std::floor(device / scale_.Factor() + 0.5)); }
+
     static SDL_SystemCursor SystemCursor(TCursor id)
     {
         switch (id) {
@@ -320,16 +324,6 @@ private:
             default:
                 return SDL_SYSTEM_CURSOR_ARROW;
         }
-    }
-
-    // The program's pointer at the desktop's scale, or a standard one.
-    void ShowCursor()
-    {
-        SDL_Cursor* cursor = cursorImage_ ? MakeCursor(units_.Cursor(*cursorImage_))
-                                          : SDL_CreateSystemCursor(SystemCursor(cursorId_));
-        if (!cursor) return;
-        SDL_SetCursor(cursor);
-        cursor_.reset(cursor);
     }
 
     static SDL_Cursor* MakeCursor(const TCursorImage& image)
@@ -384,8 +378,9 @@ private:
                 const bool down = e.type == SDL_MOUSEBUTTONDOWN;
                 event.kind = down ? BackendEvent::MouseDown : BackendEvent::MouseUp;
                 event.window = int(e.button.windowID);
-                event.x = units_.PixelUnder(e.button.x);
-                event.y = units_.PixelUnder(e.button.y);
+                // The unit pixel under the device pixel, as the toolkit draws it there.
+                event.x = scale_.UnitAt(e.button.x);
+                event.y = scale_.UnitAt(e.button.y);
                 event.shift = ModifierState(Uint16(SDL_GetModState())) |
                               ButtonState(SDL_GetMouseState(nullptr, nullptr));
                 if (down && e.button.clicks == 2) event.shift |= ssDouble;
@@ -444,7 +439,7 @@ private:
     // better, and from SDL elsewhere, and the scale the desktop announces.
     bool ReadScreen()
     {
-        units_.scale = desktop_->Scale();
+        scale_ = TScale(desktop_->Scale());
         if (const auto m = desktop_->PrimaryMonitor()) {
             screen_ = *m;
             return m->Width > 0 && m->Height > 0;
@@ -459,13 +454,12 @@ private:
     bool ScreenMoved(BackendEvent& event)
     {
         const desktop::Monitor before = screen_;
-        const double scaleBefore = units_.scale;
+        const TScale scaleBefore = scale_;
         if (!ReadScreen()) {
             screen_ = before;
-            units_.scale = scaleBefore;
+            scale_ = scaleBefore;
         }
-        if (screen_ == before && units_.scale == scaleBefore) return false;
-        if (units_.scale != scaleBefore) ShowCursor();
+        if (screen_ == before && scale_ == scaleBefore) return false;
         event = BackendEvent{};
         event.kind = BackendEvent::ScreenChange;
         return true;
@@ -474,7 +468,7 @@ private:
     std::string driver_;                         // SDL's video driver
     std::unique_ptr<desktop::Desktop> desktop_;  // what the platform adds
     desktop::Monitor screen_;                    // the primary monitor in the desktop, in device pixels
-    DesktopUnits units_;                         // the desktop's scale
+    TScale scale_;                               // the desktop's: device pixels to a unit
     struct Window {
         WindowPtr window;
         bool fillsScreen = false;
@@ -485,8 +479,6 @@ private:
     };
     std::map<int, Window> windows_;
     CursorPtr cursor_;
-    TCursor cursorId_ = crDefault;
-    std::optional<TCursorImage> cursorImage_;  // the program's pointer, in units
 };
 
 }  // namespace

@@ -100,6 +100,8 @@ if [ -n "$wayland" ]; then
     pointer() { pointer_to "$@"; }
     click() { click_at "$@"; }
 else
+    # The game takes a Wayland compositor of the session before the X server started here.
+    unset WAYLAND_DISPLAY WAYLAND_SOCKET
     start_xvfb "$width" "$height"
     pixel() {
         import -window root -crop "1x1+$1+$2" +repage -depth 8 rgb:- | od -An -tu1 | xargs

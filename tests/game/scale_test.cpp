@@ -124,6 +124,32 @@ TEST_F(GameTest, AGameMovedToAScreenOfAnotherScaleRepaintsItsFieldAtTheNextTick)
     }
 }
 
+TEST_F(GameTest, AGameStartedAfterTheScaleChangedInTheMenuPaintsItsWholeField)
+{
+    // A desktop tells its scale once the window shows (X11's resources, a
+    // Wayland output's configure): the menu came up at 1, and the first game
+    // is played at 2.
+    Open(1920, 1080, 1);
+    session->ChangeScreen(1920, 1080, 2);
+    session->Advance(100);
+    StartGame();
+    ASSERT_TRUE(Form1->Game.Playing);
+    session->Advance(200);
+    TJPEGImage hair;
+    hair.LoadFromFile("hair.jpg");
+    const TBitmap& source = *hair.Pixels();
+    const TBitmap* field = Form1->Image1->Picture();
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(field->Width(), 3840);
+    int hairPixels = 0;
+    int checked = 0;
+    for (int y = 0; y < field->Height(); y += 37)
+        for (int x = 0; x < field->Width(); x += 41, ++checked)
+            hairPixels += field->Pixel(x, y) == source.Pixel(x * 2560 / 3840, y * 1440 / 2160);
+    // Lice cover some of it; the rest is the hair, none of it the white of a new picture.
+    EXPECT_GT(hairPixels, checked * 9 / 10);
+}
+
 TEST_P(ScaledGame, TheCrosshairIsHandedOverAtTheScaleWithItsHotSpotWhereTheBarsCross)
 {
     Open(1920, 1080, GetParam());

@@ -136,9 +136,9 @@ public:
     // Lets the picture go: the surface shows nothing, and the next drawing makes
     // a new picture of the surface's size at that moment.
     void ReleasePicture() { picture_.reset(); }
-    // Whether there is a picture and it was made for the surface's present
-    // size in units (its pixels are the device's, at whatever the scale).
-    bool PictureFits() const;
+    // Whether there is a picture made for the surface's present size (in
+    // units: at another scale it is the same picture, picked anew).
+    bool PictureFits() const { return picture_ && madeWidth_ == Width && madeHeight_ == Height; }
 
     bool Transparent = false;  // leaves out the picture's bottom-left colour
     bool Stretch = false;      // scales the picture to the surface's size

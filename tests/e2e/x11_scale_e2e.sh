@@ -170,6 +170,21 @@ play_and_end_early() {
     click_unit $((UNITS_W / 2)) 150
     wait_pixel "$(dev 60)" "$rim_row" "$STRIP_RIM"
     [ "$(pixel "$(dev 60)" $((rim_row - 1)))" != "$STRIP_RIM" ] || fail "the strip's rim stands too high"
+    # The ticks paint the hair over the whole field, not only where lice went:
+    # a row across its middle is the hair's, hardly ever white, from the first
+    # tick on and at every look over the next second.
+    local white look
+    hair_across() {
+        white=$(import -window root -crop "${DEVICE_W}x1+0+$((DEVICE_H / 2))" +repage -depth 8 txt:- |
+            grep -c "#FFFFFF" || true)
+        [ "$white" -lt $((DEVICE_W / 10)) ]
+    }
+    poll_until 10 "the hair across the field's middle row" hair_across ||
+        fail "$white of the $DEVICE_W pixels across the field's middle are white: no hair there"
+    for look in 1 2 3 4 5; do
+        sleep 0.2
+        hair_across || fail "look $look: $white of the $DEVICE_W pixels across the field's middle are white"
+    done
     xdotool key Escape
     wait_message_box "$DEVICE_W" "$DEVICE_H"
     keep_shot "$E2E_TMP/box.png"

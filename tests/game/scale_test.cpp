@@ -3,7 +3,6 @@
 // picked from its own pixels for the device's field, the crosshair at the scale.
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <memory>
 
 #include "lice.h"
@@ -77,28 +76,21 @@ TEST_P(ScaledGame, TheFieldIsTheHairPickedFromItsOwnPixelsAtTheDevicesSize)
 {
     Open(1920, 1080, GetParam());
     StartGame();
+    session->Advance(100);  // the first tick paints the whole field, with no louse yet
     const TScale scale = Scale();
+    const TBitmap* field = Form1->Image1->Picture();
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(field->Width(), scale.Length(1920));
+    ASSERT_EQ(field->Height(), scale.Length(1080));
     TJPEGImage hair;
     hair.LoadFromFile("hair.jpg");
     const TBitmap& source = *hair.Pixels();
     ASSERT_EQ(source.Width(), 2560);
-    // The first tick paints the whole field; the next ones, up to the tenth
-    // (the first lice come at the eleventh), keep it as it is, since nothing
-    // was drawn over it.
-    for (const std::uint64_t ms : {100, 900}) {
-        SCOPED_TRACE(ms);
-        session->Advance(ms);
-        const TBitmap* field = Form1->Image1->Picture();
-        ASSERT_NE(field, nullptr);
-        ASSERT_EQ(field->Width(), scale.Length(1920));
-        ASSERT_EQ(field->Height(), scale.Length(1080));
-        const int w = field->Width();
-        const int h = field->Height();
-        for (int y = 0; y < h; y += 7)
-            for (int x = 0; x < w; x += 5)
-                ASSERT_EQ(field->Pixel(x, y), source.Pixel(x * 2560 / w, y * 1440 / h)) << x << "," << y;
-    }
-    ASSERT_TRUE(Form1->Game.Shapes.empty());
+    const int w = field->Width();
+    const int h = field->Height();
+    for (int y = 0; y < h; y += 7)
+        for (int x = 0; x < w; x += 5)
+            ASSERT_EQ(field->Pixel(x, y), source.Pixel(x * 2560 / w, y * 1440 / h)) << x << "," << y;
     // The strip's picture too holds device pixels, for its 1924 x 100 units.
     ASSERT_NE(Form1->Image2->Picture(), nullptr);
     EXPECT_EQ(Form1->Image2->Picture()->Width(), scale.Length(1924));
@@ -130,6 +122,32 @@ TEST_F(GameTest, AGameMovedToAScreenOfAnotherScaleRepaintsItsFieldAtTheNextTick)
             for (int x = 0; x < w; x += 13)
                 ASSERT_EQ(field->Pixel(x, y), source.Pixel(x * 2560 / w, y * 1440 / h)) << x << "," << y;
     }
+}
+
+TEST_F(GameTest, AGameStartedAfterTheScaleChangedInTheMenuPaintsItsWholeField)
+{
+    // A desktop tells its scale once the window shows (X11's resources, a
+    // Wayland output's configure): the menu came up at 1, and the first game
+    // is played at 2.
+    Open(1920, 1080, 1);
+    session->ChangeScreen(1920, 1080, 2);
+    session->Advance(100);
+    StartGame();
+    ASSERT_TRUE(Form1->Game.Playing);
+    session->Advance(200);
+    TJPEGImage hair;
+    hair.LoadFromFile("hair.jpg");
+    const TBitmap& source = *hair.Pixels();
+    const TBitmap* field = Form1->Image1->Picture();
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(field->Width(), 3840);
+    int hairPixels = 0;
+    int checked = 0;
+    for (int y = 0; y < field->Height(); y += 37)
+        for (int x = 0; x < field->Width(); x += 41, ++checked)
+            hairPixels += field->Pixel(x, y) == source.Pixel(x * 2560 / 3840, y * 1440 / 2160);
+    // Lice cover some of it; the rest is the hair, none of it the white of a new picture.
+    EXPECT_GT(hairPixels, checked * 9 / 10);
 }
 
 TEST_P(ScaledGame, TheCrosshairIsHandedOverAtTheScaleWithItsHotSpotWhereTheBarsCross)

@@ -1,6 +1,6 @@
-// The desktop on Windows: SDL's borderless window at the primary monitor's
-// bounds already covers the task bar, so little is left to add but the
-// monitor's DPI, which makes the desktop's units.
+// The desktop on Windows: SDL's borderless window at a monitor's bounds
+// already covers the task bar, so little is left to add but which monitor the
+// game fills and its DPI, which makes the desktop's units.
 // The back end's own names first: windows.h would make macros of some of
 // them (CreateWindow, the VK_ keys) for everything included after it.
 #include "desktop.h"
@@ -31,7 +31,7 @@ Function Optional(const wchar_t* dll, const char* name)
     HMODULE module = GetModuleHandleW(dll);
     if (!module) module = LoadLibraryW(dll);
     if (!module) return nullptr;
-    // Windows hands every function out under one type: the DLL's name says which it is.
+    // GetProcAddress hands every function out under one type: the name asked for says which it is.
     return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 

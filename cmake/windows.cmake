@@ -20,16 +20,7 @@ foreach(target PkgConfig::SDL2 PkgConfig::SDL2_TTF)
   endforeach()
 endforeach()
 
-# The fonts the game draws with: the same files as on Linux, so that the text
-# has the same pixels (backend/windows/font_files.cpp names them).
-set(LICE_FONT_FILES
-  /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
-  /usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf
-  /usr/share/fonts/truetype/lato/Lato-Black.ttf
-  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-  /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
-)
-set(LICE_FONT_LICENSES fonts-liberation2 fonts-lato fonts-dejavu-core)
+include(${CMAKE_CURRENT_LIST_DIR}/fonts.cmake)
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 file(COPY ${LICE_FONT_FILES} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})

@@ -4,24 +4,11 @@
 
 #include <windows.h>
 
+#include "backend/bundled_fonts.h"
 #include "errors.h"
 #include "program_folder.h"
 
 namespace {
-
-// What the game names, and the files that stand in for it: Liberation Sans
-// has Arial's metrics, Lato's black face is the heaviest match for Arial
-// Black, and DejaVu Sans is the plain sans-serif for any other family.
-struct Face {
-    const char* family;
-    const char* regular;
-    const char* bold;
-};
-const Face Faces[] = {
-    {"Arial", "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"},
-    {"Arial Black", "Lato-Black.ttf", "Lato-Black.ttf"},
-};
-const Face SansSerif = {"sans-serif", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
 
 std::string Utf8(const std::wstring& wide)
 {
@@ -37,10 +24,7 @@ std::string Utf8(const std::wstring& wide)
 FontFile FindFontFile(const std::string& family, bool bold)
 {
     static const std::wstring folder = ProgramFolder();
-    const Face* face = &SansSerif;
-    for (const Face& f : Faces)
-        if (family == f.family) face = &f;
-    const std::string name = bold ? face->bold : face->regular;
+    const std::string name = BundledFontName(family, bold);
     const std::wstring path = folder + std::wstring(name.begin(), name.end());
     FontFile found;
     found.path = Utf8(path);

@@ -1,0 +1,18 @@
+// Font files in the browser: the page's data file brings the game's own, cut
+// down to the letters it draws, into /fonts/ of the program's file system.
+#include <sys/stat.h>
+
+#include "backend/bundled_fonts.h"
+#include "backend/font_files.h"
+#include "errors.h"
+
+FontFile FindFontFile(const std::string& family, bool bold)
+{
+    FontFile found;
+    found.path = std::string("/fonts/") + BundledFontName(family, bold);
+    struct stat file;
+    if (stat(found.path.c_str(), &file) != 0)
+        throw EToolkitError("No font could be found: the file " + found.path +
+                            " did not come with the page. Load the page again.");
+    return found;
+}

@@ -6,10 +6,15 @@
 #include "backend/font_files.h"
 #include "errors.h"
 
+// The tests under node name the build's copy of the whole fonts instead.
+#ifndef LICE_FONT_FOLDER
+#define LICE_FONT_FOLDER "/fonts/"
+#endif
+
 FontFile FindFontFile(const std::string& family, bool bold)
 {
     FontFile found;
-    found.path = std::string("/fonts/") + BundledFontName(family, bold);
+    found.path = std::string(LICE_FONT_FOLDER) + BundledFontName(family, bold);
     struct stat file;
     if (stat(found.path.c_str(), &file) != 0)
         throw EToolkitError("No font could be found: the file " + found.path +

@@ -182,14 +182,29 @@ def tap(driver, points):
     """A tap of as many fingers as `points` (x, y in CSS pixels) at once."""
     touch = [{"x": x, "y": y, "id": i} for i, (x, y) in enumerate(points)]
     driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": touch})
+    time.sleep(0.08)  # as long as a finger rests in a quick tap
     driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
+# The canvas the game's screen is on: the largest one shown (the back end may
+# give a window a canvas of its own beside the page's).
+GAME_CANVAS = """
+    function gameCanvas() {
+        let best = null, area = 0;
+        for (const c of document.querySelectorAll('canvas')) {
+            const r = c.getBoundingClientRect();
+            if (!c.hidden && r.width * r.height > area) { best = c; area = r.width * r.height; }
+        }
+        return best;
+    }
+"""
 
 
 def canvas_pixels(driver, x, y, width=1, height=1):
     """The canvas's pixels of a rectangle at device pixels, as (r, g, b)
     rows; None while there is no canvas with a picture."""
-    data = driver.execute_script("""
-        const c = document.querySelector('canvas');
+    data = driver.execute_script(GAME_CANVAS + """
+        const c = gameCanvas();
         if (!c || c.hidden || !c.width || !c.height) return null;
         const ctx = c.getContext('2d');
         if (!ctx) return null;
@@ -210,8 +225,8 @@ def pixel(driver, x, y):
 
 
 def geometry(driver):
-    return driver.execute_script("""
-        const c = document.querySelector('canvas');
+    return driver.execute_script(GAME_CANVAS + """
+        const c = gameCanvas();
         const r = c ? c.getBoundingClientRect() : null;
         const e = document.documentElement;
         return {viewport: [innerWidth, innerHeight], ratio: devicePixelRatio,

@@ -185,10 +185,14 @@ def menu_for_viewport(play):
 
 
 def menu_fills_viewport(play):
-    g = browser.geometry(play.driver)
     want = [play.width * play.ratio, play.height * play.ratio]
-    if g["canvas"] != want or g["shown"] != [0, 0, play.width, play.height]:
-        raise Failure(f"the canvas is {g['canvas']} shown at {g['shown']}, not {want} over the viewport")
+
+    def fills():
+        g = browser.geometry(play.driver)
+        if g["canvas"] == want and g["shown"] == [0, 0, play.width, play.height]:
+            return True
+        return Seen(f"the canvas {g['canvas']} shown at {g['shown']}")
+    wait_until(PATIENCE, f"a canvas of {want[0]} x {want[1]} over the viewport", fills)
 
 
 def start(play):
@@ -254,7 +258,9 @@ def resize(play):
 
 
 def ratio_two(play):
+    """A screen of twice the density, the page loaded on it."""
     play.resize(1024, 768, 2)
+    play.driver.refresh()
     menu_fills_viewport(play)
     play.menu()
     # The plate's rims, one unit wide, are two real pixels each: drawn at the
@@ -286,10 +292,10 @@ def touch(play):
 
 
 def koniec(play):
-    play.driver.execute_script("document.querySelector('canvas').dataset.ended = 'not yet';")
+    play.driver.execute_script("for (const c of document.querySelectorAll('canvas')) c.dataset.ran = 'yes';")
     click(play.driver, play.width // 2, 550)
-    wait_until(PATIENCE, "the program to end and leave a fresh canvas", lambda: play.driver.execute_script(
-        "const c = document.querySelector('canvas'); return !c.dataset.ended && !c.hidden;"))
+    wait_until(PATIENCE, "the program to end and take its canvas away", lambda: play.driver.execute_script(
+        browser.GAME_CANVAS + "const c = gameCanvas(); return !c || !c.dataset.ran;"))
     g = browser.geometry(play.driver)
     if g["sentence"]:
         raise Failure(f"the page says {g['sentence']!r} after KONIEC")

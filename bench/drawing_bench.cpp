@@ -243,24 +243,25 @@ public:
     void ShowWindow(int, bool) override {}
     void RaiseWindow(int) override {}
     void SetWindowIcon(int, const TBitmap&) override {}
-    Pixels WindowPixels(int window) override
+    Frame BeginFrame(int window) override
     {
-        TBitmap* pixels = windows_.at(std::size_t(window)).get();
-        if (bandRows_ == 0) return {pixels, true};
-        Pixels band;
-        band.kept = true;
-        band.width = pixels->Width();
-        band.height = pixels->Height();
-        band.bandPixels = bandRows_ * width_;
-        return band;
+        const TBitmap& pixels = *windows_.at(std::size_t(window));
+        return {pixels.Width(), pixels.Height(), 1, true};
     }
-    void Present(int, const std::vector<TRect>&) override {}
-    TBitmap* BandPixels(int, const TRect& part) override
+    TBitmap* FramePixels(int window, const TRect& area) override
     {
-        const int width = part.Right - part.Left;
-        view_.UsePixels(band_.ScanLine(0), width, part.Bottom - part.Top, width);
+        const int width = area.Right - area.Left;
+        if (bandRows_ > 0) {
+            view_.UsePixels(band_.ScanLine(0), width,
+                            std::min(area.Bottom - area.Top, bandRows_ * width_ / width), width);
+            return &view_;
+        }
+        TBitmap& pixels = *windows_.at(std::size_t(window));
+        view_.UsePixels(pixels.ScanLine(area.Top) + area.Left, width, area.Bottom - area.Top,
+                        pixels.Stride());
         return &view_;
     }
+    void EndFrame(int, const std::vector<TRect>&) override {}
     void SetCursor(TCursor, const TCursorImage*) override {}
     std::uint64_t Now() const override { return 0; }
     bool WaitEvent(BackendEvent&, int) override { return false; }

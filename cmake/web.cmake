@@ -15,5 +15,4 @@ set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/node --no-experimental-fetch)
 
 # The tests draw with the whole font files, copied into the build (the page
 # brings them cut down, in its data file).
-include(${CMAKE_CURRENT_LIST_DIR}/fonts.cmake)
 file(COPY ${LICE_FONT_FILES} DESTINATION ${PROJECT_BINARY_DIR}/fonts)

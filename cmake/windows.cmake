@@ -20,7 +20,6 @@ foreach(target PkgConfig::SDL2 PkgConfig::SDL2_TTF)
   endforeach()
 endforeach()
 
-include(${CMAKE_CURRENT_LIST_DIR}/fonts.cmake)
-
+# Every program lies beside the font files it draws with (LICE_FONT_FILES).
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 file(COPY ${LICE_FONT_FILES} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})

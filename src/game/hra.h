@@ -57,7 +57,10 @@ struct TGameState : TPictures {
     std::vector<std::unique_ptr<TTrafil>> Hits;
 
     // The surface the game is played on and its size; lice and flashes made from
-    // now on paint there and draw with this game's pictures.
+    // now on paint there and draw with this game's pictures. A new size in the
+    // middle of a game changes nothing else: the lice keep their places, and the
+    // next tick paints the whole field, drops those beyond its new bounds and
+    // lets new ones in at its new edges.
     void SetField(TCanvas* canvas, int width, int height);
     const TField& Field() const { return field_; }
 

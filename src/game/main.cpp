@@ -99,24 +99,22 @@ void TForm1::FormCreate(TObject*)
     ShowMenu();
 }
 
-// The screen took a new size: the menu is laid out for it at once, while a game
-// goes on to its end on the field it began with, and the menu after it is laid
-// out then.
-// Changed on purpose: the original's field never followed the screen, so later games kept the old size.
+// The screen took a new size: the menu is laid out for it at once, and a game in
+// progress goes on in the new screen. Its field takes the new size and is painted
+// whole by the next tick, its strip and top labels stand where a start puts them,
+// and its state stays as it was: the lice keep their places, and those now too far
+// outside the field leave it at that tick as any louse does. A box that is up is
+// centred anew by the toolkit.
+// Changed on purpose: the original's field never followed the screen, during a game or after it.
 void TForm1::FormResize(TObject*)
 {
-    if (!Game.Playing) LayOutForScreen();
+    LayOutForScreen();
+    if (playLaidOut_) LayOutPlay();
 }
 
 // The field covers the screen and the buttons stand in a column left of its middle.
 void TForm1::LayOutForScreen()
 {
-    // A field and strip drawn for another screen would be shown at their old
-    // size: the next game draws them anew at the new one.
-    if (Image1->Width != Screen->Width || Image1->Height != Screen->Height) {
-        Image1->ReleasePicture();
-        Image2->ReleasePicture();
-    }
     Image1->Top = 0;
     Image1->Left = 0;
     Image1->Width = Screen->Width;
@@ -132,7 +130,19 @@ void TForm1::LayOutForScreen()
 
 void TForm1::Timer1Timer(TObject*)
 {
+    FitFieldPicture();
     ShowOutcome(Game.Tick());
+}
+
+// A field picture drawn for another screen is let go just before the tick that
+// paints the field, which makes a new one of the field's size. Until then the
+// old one stays in view, so a window dragged to a new size, or a box up over the
+// game, never shows the field black.
+void TForm1::FitFieldPicture()
+{
+    const TBitmap* field = Image1->Picture();
+    if (field && (field->Width() != Image1->Width || field->Height() != Image1->Height))
+        Image1->ReleasePicture();
 }
 
 // The field shows a shot at the next tick.
@@ -155,6 +165,13 @@ void TForm1::BitBtn1Click(TObject*)
     Game.BadHeight = Game.PicBad->Height();
     MakeMirroredCopies();
 
+    LayOutPlay();
+    playLaidOut_ = true;
+}
+
+// The strip at the bottom with the panel drawn on it, and the two labels at the top.
+void TForm1::LayOutPlay()
+{
     LayOutStrip();
     DrawPanel();
     Label1->Top = 20;
@@ -200,12 +217,17 @@ void TForm1::MakeMirroredCopies()
 }
 
 // The strip covers the bottom 99 rows and reaches two pixels past either side.
+// Its picture is kept from one game to the next while it has the strip's size;
+// one made for another screen is let go, and the next drawing makes one anew.
 void TForm1::LayOutStrip()
 {
     Image2->Width = Screen->Width + 4;
     Image2->Height = 100;
     Image2->Top = Screen->Height - 99;
     Image2->Left = -2;
+    const TBitmap* strip = Image2->Picture();
+    if (strip && (strip->Width() != Image2->Width || strip->Height() != Image2->Height))
+        Image2->ReleasePicture();
 }
 
 void TForm1::BitBtn2Click(TObject*)
@@ -249,8 +271,6 @@ void TForm1::ShowOutcome(const TOutcome& outcome)
     ShowMessage(outcome.Ending == TEnding::EndedEarly ? texts::EndedEarly + std::string("\n") + score
                                                       : score);
     ShowMenu();
-    // The screen may have changed during the game.
-    LayOutForScreen();
 }
 
 void TForm1::ResetGame()
@@ -286,6 +306,7 @@ void TForm1::ShowMenu()
     Image2->Hide();
     Screen->Cursor = crHandPoint;
     Game.End();
+    playLaidOut_ = false;
 }
 
 void TForm1::DrawPanel()

@@ -48,9 +48,16 @@ private:
     void LayOutForScreen();
     bool LoadPictures();
     void MakeMirroredCopies();
+    // What a start lays out for play, again whenever the screen changes during it.
+    void LayOutPlay();
     void LayOutStrip();
+    void FitFieldPicture();
     // The labels, the strip and the end message for what an event did.
     void ShowOutcome(const TOutcome& outcome);
+
+    // From the layout of a started game until the menu; a start that failed to
+    // read its pictures never gets there.
+    bool playLaidOut_ = false;
 };
 
 extern TForm1* Form1;

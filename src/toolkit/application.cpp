@@ -228,8 +228,8 @@ void TApplication::Dispatch(const BackendEvent& event)
             if (TForm* target = form ? form : MainForm()) target->Close();
             return;
         case BackendEvent::Repaint:
-            // The screen lost what the window showed; its pixels still hold it.
-            if (form) form->presentAll_ = true;
+            // The screen lost what the window showed: the back end shows it
+            // all again with the frame composed after this event.
             return;
         case BackendEvent::ScreenChange:
             Screen->Width = backend_->ScreenWidth();

@@ -1,4 +1,4 @@
-// Fonts: the platform finds a file for the family (backend/font_files.h),
+// Fonts: the platform finds a file for the family (font_files.h),
 // SDL2_ttf draws with it. Only TTF_Init is needed, not SDL's video, so tests
 // without a display get real text.
 #include "fonts.h"
@@ -11,7 +11,7 @@
 #include <memory>
 #include <tuple>
 
-#include "backend/font_files.h"
+#include "font_files.h"
 #include "sdl_ptrs.h"
 
 namespace {

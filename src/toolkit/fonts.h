@@ -1,4 +1,4 @@
-// Text: fonts found by family (backend/font_files.h), drawn with SDL2_ttf.
+// Text: fonts found by family (font_files.h), drawn with SDL2_ttf.
 #pragma once
 
 #include <cstddef>

@@ -83,7 +83,6 @@ void TForm::FollowScreen()
     if (WindowId >= 0 && !host_ && application_->backend_)
         application_->backend_->SetWindowBounds(WindowId, Left, Top, ClientWidth, ClientHeight);
     Invalidate();
-    presentAll_ = true;
     if ((width != ClientWidth || height != ClientHeight) && OnResize) OnResize(this);
 }
 
@@ -125,7 +124,6 @@ void TForm::Show()
     // Mapped first, so that the first frame presented is one the screen shows.
     backend.ShowWindow(WindowId, true);
     backend.RaiseWindow(WindowId);
-    presentAll_ = true;
     Compose();
     application_->ApplyCursor();
 }
@@ -288,17 +286,12 @@ void TForm::Compose()
     }
     if (WindowId < 0 || !application_->backend_) return;
     Backend& backend = *application_->backend_;
-    const Backend::Pixels pixels = backend.WindowPixels(WindowId);
-    const bool band = !pixels.bitmap && pixels.bandPixels > 0;
-    const TRect whole = band            ? Rect(0, 0, pixels.width, pixels.height)
-                        : pixels.bitmap ? Rect(0, 0, pixels.bitmap->Width(), pixels.bitmap->Height())
-                                        : TRect{};
+    const Backend::Frame frame = backend.BeginFrame(WindowId);
+    const TRect whole = Rect(0, 0, frame.width, frame.height);
     if (IsEmpty(whole)) return;
 
     std::vector<TRect> changed = TakeChanges(whole);
-    // Through a band nothing of ours holds the frame: what the screen lost is
-    // composed again.
-    if (!pixels.kept || (band && presentAll_)) changed = {whole};
+    if (!frame.kept) changed = {whole};
     // A guest that came, went or moved has its old and new places composed
     // again; one that stays brings only what changed on it.
     std::vector<ComposedGuest> guests;
@@ -317,31 +310,20 @@ void TForm::Compose()
     }
     composedGuests_ = std::move(guests);
 
-    if (band) {
-        presentAll_ = false;
-        for (const TRect& area : changed) {
-            // As many rows at a time as the band holds of the area's width.
-            const int rows = std::max(1, pixels.bandPixels / (area.Right - area.Left));
-            for (int top = area.Top; top < area.Bottom; top += rows) {
-                const TRect part = Rect(area.Left, top, area.Right, std::min(area.Bottom, top + rows));
-                TBitmap* partPixels = backend.BandPixels(WindowId, part);
-                if (!partPixels) return;
-                ComposeWithGuests(*partPixels, part);
-                backend.PresentBand(WindowId, part);
+    // Each area in as many rows at a time as the back end hands out.
+    for (const TRect& area : changed)
+        for (int top = area.Top; top < area.Bottom;) {
+            TBitmap* pixels = backend.FramePixels(WindowId, Rect(area.Left, top, area.Right, area.Bottom));
+            if (!pixels || pixels->Height() <= 0) {
+                backend.EndFrame(WindowId, {});
+                return;
             }
+            const TRect part =
+                Rect(area.Left, top, area.Right, std::min(area.Bottom, top + pixels->Height()));
+            ComposeWithGuests(*pixels, part);
+            top = part.Bottom;
         }
-        return;
-    }
-    TBitmap& window = *pixels.bitmap;
-    for (const TRect& area : changed) {
-        TBitmap part;
-        part.UsePixels(window.ScanLine(area.Top) + area.Left, area.Right - area.Left, area.Bottom - area.Top,
-                       window.Stride());
-        ComposeWithGuests(part, area);
-    }
-    if (presentAll_) changed = {whole};
-    presentAll_ = false;
-    if (!changed.empty()) backend.Present(WindowId, changed);
+    backend.EndFrame(WindowId, changed);
 }
 
 void TForm::ComposeWithGuests(TBitmap& part, const TRect& area)

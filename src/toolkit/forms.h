@@ -138,7 +138,6 @@ private:
     std::vector<TControl*> controls_;
     std::vector<TTimer*> timers_;
     bool composeAll_ = true;
-    bool presentAll_ = true;  // the screen lost what the window showed, or the window is new there
     TColor composedColor_ = clBlack;
     TControl* captured_ = nullptr;  // the control that took the last press, until release
     TForm* modalOwner_ = nullptr;   // the window that had the keyboard before ShowModal

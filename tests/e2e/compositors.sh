@@ -37,10 +37,11 @@ compositor_require() {
 }
 
 # Starts compositor NAME with one output of WIDTH x HEIGHT real pixels (sway:
-# with the configuration LINES given; kwin: at the scale KWIN_SCALE, if set),
-# waits until it takes clients, and sets GAME_ENV to the environment the game
-# runs natively on it with: WAYLAND_DISPLAY and no DISPLAY. Registers what it
-# started for lib.sh's cleanup; COMPOSITOR_GROUP is its process group.
+# with the configuration LINES given; kwin and mutter: at the scale KWIN_SCALE
+# or MUTTER_SCALE, if set), waits until it takes clients, and sets GAME_ENV to
+# the environment the game runs natively on it with: WAYLAND_DISPLAY and no
+# DISPLAY. Registers what it started for lib.sh's cleanup; COMPOSITOR_GROUP is
+# its process group.
 compositor_start() {
     local name=$1 width=$2 height=$3
     shift 3
@@ -72,7 +73,8 @@ compositor_start() {
                  "--width=$width" "--height=$height" --socket=wayland-lice)
         ;;
     mutter)
-        command=(env "MUTTER_DEBUG_DUMMY_MODE_SPECS=${width}x${height}" dbus-run-session --
+        command=(env "MUTTER_DEBUG_DUMMY_MODE_SPECS=${width}x${height}"
+                 ${MUTTER_SCALE:+"MUTTER_DEBUG_DUMMY_MONITOR_SCALES=$MUTTER_SCALE"} dbus-run-session --
                  mutter --nested --wayland --no-x11 --wayland-display=wayland-lice)
         ;;
     kwin)

@@ -537,18 +537,18 @@ resize)
         wait_covering none
         wait_menu "$MON_W" "$MON_H"
     else
-        # A game in progress goes on on its field, the strip where it was laid
-        # out; Esc still ends it early, and the box stands in the middle of the
-        # new screen.
+        # A game in progress goes on in the new screen: the strip at its new
+        # bottom with the six cartridges, the hair to its far corner; Esc still
+        # ends it early, and the box stands in the middle of the new screen.
         xdotool mousemove 512 150 click 1
         wait_strip "$MON_W" "$MON_H"
         xrandr --output screen --mode 800x600
         MON_W=800 MON_H=600
         wait_covering none
-        sleep 0.5
-        shoot changed
+        wait_strip "$MON_W" "$MON_H"
         [ -n "$(menu_problem "$MON_W" "$MON_H")" ] || fail "the menu came back during the game"
-        [ -n "$(strip_problem "$MON_W" "$MON_H")" ] || fail "the game in progress was laid out again"
+        [ "$(at $((MON_W - 1)) $((MON_H - 120)))" != "$BLACK" ] || fail "no hair at the new screen's far corner"
+        [ "$(cartridges "$MON_W" "$MON_H")" = 6 ] || fail "the strip in the new screen does not show six cartridges"
         xdotool key Escape
         wait_message_box "$MON_W" "$MON_H"
         [ $((BOX_BOTTOM - BOX_TOP)) -gt 130 ] || fail "not the early end's box: the game did not go on"

@@ -80,18 +80,6 @@ facing() {
 score_crop() { convert "$1" -crop 300x60+150+680 +repage -depth 8 rgb:- | md5sum; }
 seconds_crop() { convert "$1" -crop 100x40+924+15 +repage -depth 8 rgb:- | md5sum; }
 
-# Cartridges shown on the strip (each stands at the strip's width - 200 - 50a).
-cartridges() {
-    local n=0 a x
-    screenshot "$E2E_TMP/strip.png"
-    for a in 0 1 2 3 4 5; do
-        x=$((1028 - 200 - 50 * a - 2 + 20))
-        [ "$(pixel_of "$E2E_TMP/strip.png" $x 720)" != "$(pixel_of "$E2E_TMP/strip.png" $((x - 25)) 720)" ] &&
-            n=$((n + 1))
-    done
-    echo $n
-}
-
 # Waits until the strip shows N cartridges: a busy machine may take a while to
 # get the clicks to the game. Leaves the last look in strip.png.
 wait_cartridges() {

@@ -156,6 +156,21 @@ screenshot() {
     import -window root "$1"
 }
 
+# Cartridges shown on the strip of a game on a 1024 x 768 screen, counted on a
+# new screenshot (left in strip.png): the strip is 4 wider than the screen and
+# starts 2 left of it, its first cartridge at its width - 200, each next one 50
+# to the left, and one stands where its pixel differs from the strip's beside it.
+cartridges() {
+    local n=0 a x
+    screenshot "$E2E_TMP/strip.png"
+    for a in 0 1 2 3 4 5; do
+        x=$((1028 - 200 - 50 * a - 2 + 20))
+        [ "$(pixel_of "$E2E_TMP/strip.png" $x 720)" != "$(pixel_of "$E2E_TMP/strip.png" $((x - 25)) 720)" ] &&
+            n=$((n + 1))
+    done
+    echo $n
+}
+
 # Polls a pixel until it has the colour: a window that exists is not yet drawn.
 wait_pixel() {
     local x=$1 y=$2 want=$3 timeout=${4:-30} got=
@@ -238,6 +253,16 @@ span_of_colour() {
             END { if (count) print first, last }'
 }
 
+# Fails unless the window WHAT, from column LEFT to RIGHT and row TOP to BOTTOM
+# of a WIDTH x HEIGHT screen, lies where the toolkit centres a dialog: at half
+# the space left over, rounded down, so that an odd pixel goes right and down.
+check_centred() {
+    local what=$1 left=$2 right=$3 width=$4 top=$5 bottom=$6 height=$7
+    local across=$(((width - (right - left + 1)) / 2)) down=$(((height - (bottom - top + 1)) / 2))
+    [ "$left" = "$across" ] || fail "$what not centred across: $left..$right of $width, not from $across"
+    [ "$top" = "$down" ] || fail "$what not centred down: $top..$bottom of $height, not from $down"
+}
+
 # Waits until a message box shows on the middle row of a WIDTH x HEIGHT screen,
 # or of a monitor of that size at (X, Y) of a larger one, checks that it is
 # centred and light, and leaves its frame's columns and rows on that screen in
@@ -267,11 +292,7 @@ wait_message_box() {
         fail "no message box on the middle row"
     fi
     echo "message box: columns $BOX_LEFT..$BOX_RIGHT, rows $BOX_TOP..$BOX_BOTTOM"
-    # Centred: the space left and right (above and below) differs by one at most.
-    [ $(((BOX_LEFT - (width - 1 - BOX_RIGHT)) ** 2)) -le 1 ] ||
-        fail "box not centred across: $BOX_LEFT..$BOX_RIGHT of $width"
-    [ $(((BOX_TOP - (height - 1 - BOX_BOTTOM)) ** 2)) -le 1 ] ||
-        fail "box not centred down: $BOX_TOP..$BOX_BOTTOM of $height"
+    check_centred "box" "$BOX_LEFT" "$BOX_RIGHT" "$width" "$BOX_TOP" "$BOX_BOTTOM" "$height"
     [ "$(pixel_of "$E2E_TMP/box.png" $((x + BOX_LEFT + 3)) $((y + BOX_TOP + 3)))" = "248 248 248" ] ||
         fail "box face is not light"
 }

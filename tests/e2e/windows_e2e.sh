@@ -92,16 +92,6 @@ done
 echo "menu shown"
 
 # ŠTART: the strip with its six cartridges along the bottom.
-cartridges() {
-    local n=0 a x
-    screenshot "$E2E_TMP/strip.png"
-    for a in 0 1 2 3 4 5; do
-        x=$((1028 - 200 - 50 * a - 2 + 20))
-        [ "$(pixel_of "$E2E_TMP/strip.png" $x 720)" != "$(pixel_of "$E2E_TMP/strip.png" $((x - 25)) 720)" ] &&
-            n=$((n + 1))
-    done
-    echo $n
-}
 xdotool mousemove 512 150 click 1
 wait_pixel_leaves 30 720 "$BLACK" 200
 wait_pixel_leaves 512 300 "$BLACK" 100

@@ -41,6 +41,21 @@ inline bool SameFrame(const TBitmap& a, const TBitmap& b)
     return true;
 }
 
+// The cartridges drawn on the strip, each told from the panel beneath it: their
+// top-left corners are at (strip width - 200 - 50a, 15).
+inline int CartridgesOnStrip()
+{
+    int n = 0;
+    const TBitmap& strip = *Form1->Image2->Picture();
+    for (int a = 0; a < 6; ++a) {
+        const int x = strip.Width() - 200 - 50 * a + 10;
+        if (strip.Pixel(x, 40) !=
+            Form1->Game.PicPanel->Pixel(x * Form1->Game.PicPanel->Width() / strip.Width(), 40))
+            ++n;
+    }
+    return n;
+}
+
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -65,6 +80,7 @@ protected:
     // Starts the program as its start does: main window, help window, then the loop.
     void Open(int width = 1024, int height = 768)
     {
+        session.reset();  // a test may start the program again: one session at a time
         session = std::make_unique<headless::Session>(width, height);
         session->AnswerMessages();
         Application->CreateForm(Form1);

@@ -65,43 +65,42 @@ TEST_P(LayoutTest, MenuAndStripFollowTheScreen)
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest,
                          ::testing::Values(Layout{1024, 768, 412, 669, 502, 924},
                                            Layout{1366, 768, 583, 669, 673, 1266},
-                                           Layout{800, 600, 300, 501, 390, 700}));
+                                           Layout{800, 600, 300, 501, 390, 700},
+                                           // An odd width is halved with the remainder dropped.
+                                           Layout{1365, 767, 582, 668, 672, 1265}));
 
-void ExpectMenuMode(headless::Session& session)
-{
-    EXPECT_FALSE(Form1->Game.Playing);
-    EXPECT_FALSE(Form1->Timer1->Enabled);
-    for (TControl* shown : std::array<TControl*, 3>{Form1->BitBtn1, Form1->BitBtn2, Form1->BitBtn3})
-        EXPECT_TRUE(shown->Visible);
-    for (TControl* hidden :
-         std::array<TControl*, 5>{Form1->Image1, Form1->Image2, Form1->Label1, Form1->Label2, Form1->Label3})
-        EXPECT_FALSE(hidden->Visible);
-    EXPECT_EQ(session.Cursor(), crHandPoint);
-}
+// The two modes show one set of controls each: the menu its buttons under the
+// hand pointer, a game its field, strip and labels under the crosshair, with
+// the timer ticking every 100 ms.
+enum class Mode { Menu, Play };
 
-void ExpectPlayMode(headless::Session& session)
+void ExpectMode(headless::Session& session, Mode mode)
 {
-    EXPECT_TRUE(Form1->Game.Playing);
-    EXPECT_TRUE(Form1->Timer1->Enabled);
-    EXPECT_EQ(Form1->Timer1->Interval, 100);
-    for (TControl* hidden : std::array<TControl*, 3>{Form1->BitBtn1, Form1->BitBtn2, Form1->BitBtn3})
-        EXPECT_FALSE(hidden->Visible);
-    for (TControl* shown :
+    const bool play = mode == Mode::Play;
+    SCOPED_TRACE(play ? "play mode" : "menu mode");
+    EXPECT_EQ(Form1->Game.Playing, play);
+    EXPECT_EQ(Form1->Timer1->Enabled, play);
+    for (TControl* button : std::array<TControl*, 3>{Form1->BitBtn1, Form1->BitBtn2, Form1->BitBtn3})
+        EXPECT_EQ(button->Visible, !play);
+    for (TControl* game :
          std::array<TControl*, 5>{Form1->Image1, Form1->Image2, Form1->Label1, Form1->Label2, Form1->Label3})
-        EXPECT_TRUE(shown->Visible);
-    EXPECT_EQ(session.Cursor(), crCrosshair);
-    ASSERT_TRUE(session.CursorImage().has_value());
-    EXPECT_EQ(*session.CursorImage(), LoadCursorFromResource("KURZOR1"));
+        EXPECT_EQ(game->Visible, play);
+    EXPECT_EQ(session.Cursor(), play ? crCrosshair : crHandPoint);
+    if (play) {
+        EXPECT_EQ(Form1->Timer1->Interval, 100);
+        ASSERT_TRUE(session.CursorImage().has_value());
+        EXPECT_EQ(*session.CursorImage(), LoadCursorFromResource("KURZOR1"));
+    }
 }
 
 TEST_F(GameTest, OpensInMenuModeAndSwitchesToPlayAndBack)
 {
     Open();
-    ExpectMenuMode(*session);
+    ExpectMode(*session, Mode::Menu);
     EXPECT_TRUE(session->Messages().empty());
 
     StartGame();
-    ExpectPlayMode(*session);
+    ExpectMode(*session, Mode::Play);
     EXPECT_EQ(Form1->Label2->Caption(), "Skóre: 0");
     EXPECT_EQ(Form1->Label1->Caption(), "0");
     EXPECT_EQ(Form1->Label3->Caption(), "0");
@@ -109,7 +108,7 @@ TEST_F(GameTest, OpensInMenuModeAndSwitchesToPlayAndBack)
     // Ending a game takes place inside an event; a press on the bare field is the next one.
     Form1->ShowMenu();
     session->Click(5, 5);
-    ExpectMenuMode(*session);
+    ExpectMode(*session, Mode::Menu);
 }
 
 TEST_F(GameTest, KeysInMenuModeChangeNothing)
@@ -123,7 +122,7 @@ TEST_F(GameTest, KeysInMenuModeChangeNothing)
     const TBitmap before = session->ScreenShot();
     for (std::uint16_t key : std::initializer_list<std::uint16_t>{'R', 'Q', VK_ESCAPE, 'r', 'q'})
         session->Key(key);
-    ExpectMenuMode(*session);
+    ExpectMode(*session, Mode::Menu);
     EXPECT_TRUE(SameFrame(before, session->ScreenShot()));
     EXPECT_TRUE(session->Messages().empty());
 }
@@ -158,7 +157,7 @@ TEST_F(GameTest, SecondStartResetsWhateverTheFirstLeft)
     EXPECT_EQ(Form1->Label2->Caption(), "Skóre: 0");
 
     StartGame();
-    ExpectPlayMode(*session);
+    ExpectMode(*session, Mode::Play);
     EXPECT_EQ(game.Score, 0);
     EXPECT_EQ(game.Ammo, 6);
     EXPECT_EQ(game.SecondsLeft, 120);

@@ -34,19 +34,6 @@ protected:
             Form1->Game.Shapes.push_back(std::make_unique<TZly>(field, x, y, 0, 0, 1.0));
         return *Form1->Game.Shapes.back();
     }
-    int Cartridges() const
-    {
-        // Counted on the strip: each cartridge's top-left corner is at (strip width - 200 - 50a, 15).
-        int n = 0;
-        const TBitmap& strip = *Form1->Image2->Picture();
-        for (int a = 0; a < 6; ++a) {
-            const int x = strip.Width() - 200 - 50 * a + 10;
-            if (strip.Pixel(x, 40) !=
-                Form1->Game.PicPanel->Pixel(x * Form1->Game.PicPanel->Width() / strip.Width(), 40))
-                ++n;
-        }
-        return n;
-    }
     TGameState& game() { return Form1->Game; }
 };
 
@@ -58,7 +45,7 @@ TEST_F(ShootingTest, CartridgesGoOnlyOnShotsAtAFieldWithLice)
     Louse(500, 300);
     session->Click(100, 300);
     EXPECT_EQ(game().Ammo, 5) << "a miss spends one";
-    EXPECT_EQ(Cartridges(), 5);
+    EXPECT_EQ(CartridgesOnStrip(), 5);
     EXPECT_EQ(game().Shapes.size(), 1u);
     session->Click(300, 300, mbRight);
     session->Click(300, 300, mbMiddle);
@@ -68,7 +55,7 @@ TEST_F(ShootingTest, CartridgesGoOnlyOnShotsAtAFieldWithLice)
     EXPECT_EQ(game().Ammo, 3) << "a double click is two shots";
     for (int i = 0; i < 5; ++i) session->Click(100, 300);
     EXPECT_EQ(game().Ammo, 0);
-    EXPECT_EQ(Cartridges(), 0);
+    EXPECT_EQ(CartridgesOnStrip(), 0);
     EXPECT_EQ(game().Score, 0);
     session->Click(520, 320);
     EXPECT_EQ(game().Shapes.size(), 1u) << "an empty magazine hits nothing";
@@ -118,7 +105,7 @@ TEST_F(ShootingTest, ReloadsRefillOnlyAnEmptyMagazineAndOnlyTheMouseCosts)
     Form1->Label1->SetCaption("30");
     session->Key('R', 3, ssShift);  // held, with Shift: the first refills, the repeats find it full
     EXPECT_EQ(game().Ammo, 6);
-    EXPECT_EQ(Cartridges(), 6);
+    EXPECT_EQ(CartridgesOnStrip(), 6);
     EXPECT_EQ(game().Score, 0);
     EXPECT_EQ(Form1->Label1->Caption(), "30") << "a free reload shows no points";
 

@@ -274,7 +274,7 @@ TEST_F(Composition, NothingIsDrawnBeneathAnOpaqueControlThatCoversTheWindow)
     // the window must find it there, not the window's colour, and the control
     // beneath it is not painted.
     const auto recompose = [&] {
-        TBitmap* pixels = session.Backend().WindowPixels(form->WindowId).bitmap;
+        TBitmap* pixels = &session.Backend().FindWindow(form->WindowId)->Pixels;
         pixels->Canvas()->Brush.Color = Sentinel;
         pixels->Canvas()->FillRect(Rect(0, 0, 320, 240));
         form->Invalidate();
@@ -305,10 +305,7 @@ TEST_F(Composition, ARepaintPresentsTheWholeWindowFromItsPixels)
     Event();
     ASSERT_NE(Window().Presented, std::vector<TRect>{Rect(0, 0, 320, 240)});
     const int paints = form->Field->paints;
-    BackendEvent repaint;
-    repaint.kind = BackendEvent::Repaint;
-    repaint.window = form->WindowId;
-    session.Backend().Inject(repaint);
+    session.Backend().LoseScreen(form->WindowId);
     session.Advance(0);
     EXPECT_EQ(Window().Presented, std::vector<TRect>{Rect(0, 0, 320, 240)});
     EXPECT_EQ(form->Field->paints, paints) << "the pixels were kept: nothing composed again";

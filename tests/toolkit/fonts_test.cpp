@@ -1,7 +1,16 @@
-// Text: families resolved through fontconfig, sizes by the em square, and the
-// blending of rendered text onto bitmaps.
+// Text: families resolved through fontconfig (or, on Windows, the table of the
+// files the game brings), sizes by the em square, and the blending of rendered
+// text onto bitmaps.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <SDL_ttf.h>
+#endif
+
+#include <sstream>
+#include <string>
+
+#include "font_files.h"
 #include "fonts.h"
 
 namespace {
@@ -44,13 +53,74 @@ TEST(Fonts, PixelHeightIsTheEmSquare)
     EXPECT_NEAR(small.bottom - small.top + 1, 36, 2);
 }
 
-TEST(Fonts, ArialHasArialsMetrics)
+// Each family the game names, with a text it draws in it: the help screen's
+// heading (as wide as in the original window design), the message box's line,
+// the score on the strip, and the points at the top, in a family no system has
+// (the plain sans-serif). Within the original's tolerance: two pixels of width,
+// one of line height.
+struct Metrics {
+    const char* family;
+    int height;
+    bool bold;
+    const char* text;
+    int width, lineHeight;
+};
+const Metrics GameFonts[] = {
+    {"Arial", 32, true, "Cieľ hry", 121, 37},
+    {"Arial", 18, false, "Vaše skóre: -60", 124, 21},
+    {"Arial Black", 53, false, "Skóre: 0", 193, 53},
+    {"WST_Czec", 27, false, "-45", 44, 32},
+};
+
+std::string Describe(const Metrics& m)
 {
-    // The help screen's heading, as wide as in the original window design.
-    const TTextMask heading = RenderText(Font("Arial", 32, true), "Cieľ hry");
-    EXPECT_NEAR(heading.Width, 121, 2);
-    EXPECT_NEAR(heading.Height, 37, 1);
+    return std::string(m.family) + (m.bold ? " bold " : " ") + std::to_string(m.height) + " \"" + m.text +
+           "\"";
 }
+
+TEST(Fonts, EveryFamilyTheGameNamesHasItsMetrics)
+{
+    for (const Metrics& m : GameFonts) {
+        SCOPED_TRACE(Describe(m));
+        const TTextMask mask = RenderText(Font(m.family, m.height, m.bold), m.text);
+        EXPECT_NEAR(mask.Width, m.width, 2);
+        EXPECT_NEAR(mask.Height, m.lineHeight, 1);
+    }
+}
+
+#ifndef _WIN32
+// The Windows game draws from the files its table names (the same Debian files
+// its zip takes): each must have the metrics the family has here.
+std::string BundledPath(const std::string& name)
+{
+    std::stringstream files(LICE_FONT_FILES);
+    for (std::string path; std::getline(files, path, ':');)
+        if (path.size() > name.size() &&
+            path.compare(path.size() - name.size() - 1, std::string::npos, "/" + name) == 0)
+            return path;
+    return {};
+}
+
+TEST(Fonts, TheWindowsTableNamesAFileOfTheFamilysMetricsForEach)
+{
+    // Sized as RenderText sizes its box: the advance wide, the line height high.
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    for (const Metrics& m : GameFonts) {
+        const std::string name = BundledFontFile(m.family, m.bold);
+        SCOPED_TRACE(Describe(m) + " from " + name);
+        const std::string path = BundledPath(name);
+        ASSERT_FALSE(path.empty()) << "the zip takes no such file";
+        TTF_Font* font = TTF_OpenFontDPI(path.c_str(), m.height, 72, 72);
+        ASSERT_NE(font, nullptr) << TTF_GetError();
+        int width = 0, height = 0;
+        EXPECT_EQ(TTF_SizeUTF8(font, m.text, &width, &height), 0);
+        EXPECT_NEAR(width, m.width, 2);
+        EXPECT_NEAR(TTF_FontHeight(font), m.lineHeight, 1);
+        TTF_CloseFont(font);
+    }
+    TTF_Quit();
+}
+#endif
 
 TEST(Fonts, BoxIsTheLineHeightHighAndTheAdvanceWide)
 {

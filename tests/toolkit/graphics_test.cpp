@@ -703,9 +703,12 @@ TEST(BmpResources, UnknownOrNonPictureResourceIsRefusedWithItsName)
 
 // Colour files are subsampled 2 x 2 in colour, as cameras write them; "Full"
 // keeps every colour sample, which makes a progressive file's buffer twice as large.
-enum class JpegKind { Colour, Grey, Progressive, ProgressiveFull };
+// "Textured" pictures change from pixel to pixel down and across, so that every
+// row and column drawn, and every scan of a progressive file, shows.
+enum class JpegKind { Colour, Grey, Progressive, ProgressiveFull, Textured, ProgressiveTextured };
 
-// A real JPEG made with libjpeg: left half red, right half blue (or all grey).
+// A real JPEG made with libjpeg: left half red, right half blue (or all grey,
+// or textured).
 Bytes MakeJpeg(int width, int height, JpegKind kind = JpegKind::Colour)
 {
     const bool grey = kind == JpegKind::Grey;
@@ -725,13 +728,21 @@ Bytes MakeJpeg(int width, int height, JpegKind kind = JpegKind::Colour)
     if (kind == JpegKind::ProgressiveFull) {
         info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
     }
-    if (kind == JpegKind::Progressive || kind == JpegKind::ProgressiveFull) jpeg_simple_progression(&info);
+    if (kind == JpegKind::Progressive || kind == JpegKind::ProgressiveFull ||
+        kind == JpegKind::ProgressiveTextured)
+        jpeg_simple_progression(&info);
+    const bool textured = kind == JpegKind::Textured || kind == JpegKind::ProgressiveTextured;
     jpeg_start_compress(&info, TRUE);
     std::vector<unsigned char> row(std::size_t(width * info.input_components));
     while (info.next_scanline < info.image_height) {
         for (int x = 0; x < width; ++x) {
             if (grey) {
                 row[std::size_t(x)] = 0x80;
+            } else if (textured) {
+                const int y = int(info.next_scanline);
+                row[std::size_t(3 * x)] = JSAMPLE((x * 37 + y * 11) & 0xFF);
+                row[std::size_t(3 * x + 1)] = JSAMPLE((x * 5 + y * 53) & 0xFF);
+                row[std::size_t(3 * x + 2)] = JSAMPLE((x * y * 7) & 0xFF);
             } else {
                 const bool left = x < width / 2;
                 row[std::size_t(3 * x)] = left ? 255 : 0;
@@ -797,13 +808,15 @@ TEST_F(JpegFiles, HeaderIsReadAtLoadAndTheImageDecodedAtTheFirstDrawingOnly)
 }
 
 // The stretched copy kept for the background must not change a single pixel: at
-// the same size again, at another size, clipped at the edges, and mirrored.
+// the same size again, at another height only, another width only, another
+// size, clipped at the edges, and mirrored.
 TEST_F(JpegFiles, DrawingsFromTheKeptStretchedCopyMatchTheDecodedPicture)
 {
     TJPEGImage hair;
-    hair.LoadFromFile(Write("hair.jpg", MakeJpeg(37, 23)));
-    const TRect rects[] = {Rect(0, 0, 50, 30), Rect(0, 0, 50, 30), Rect(-7, -3, 43, 27), Rect(5, 4, 25, 14),
-                           Rect(45, 0, 5, 30), Rect(0, 0, 80, 30), Rect(-10, 0, 60, 40)};
+    hair.LoadFromFile(Write("hair.jpg", MakeJpeg(37, 23, JpegKind::Textured)));
+    const TRect rects[] = {Rect(0, 0, 50, 30), Rect(0, 0, 50, 30),   Rect(0, 0, 50, 17),
+                           Rect(0, 0, 41, 17), Rect(-7, -3, 43, 27), Rect(5, 4, 25, 14),
+                           Rect(45, 0, 5, 30), Rect(0, 0, 80, 30),   Rect(-10, 0, 60, 40)};
     for (const TRect& rect : rects) {
         TBitmap viaCache(50, 30), direct(50, 30);
         viaCache.Canvas()->StretchDraw(rect, &hair);
@@ -1059,26 +1072,60 @@ TEST_P(JpegSizes, ClaimsTooLargeToDecodeAreRefusedAtLoad)
 INSTANTIATE_TEST_SUITE_P(Claims, JpegSizes, testing::ValuesIn(JpegSizeCases),
                          [](const testing::TestParamInfo<JpegSize>& info) { return info.param.name; });
 
-TEST_F(JpegFiles, ProgressiveFileWithMoreScansThanTheLimitShowsTheScansRead)
+// A progressive file of `scans` scans: the first scan of `good` (every colour,
+// coarse) repeated before the rest of good's, which then come last.
+Bytes WithScans(const Bytes& good, int scans)
 {
-    // The first scan (every colour, coarse) repeated until the rest lies beyond the limit.
-    const Bytes good = MakeJpeg(64, 48, JpegKind::Progressive);
     const std::size_t first = ScanHeader(good, 0);
     const std::size_t second = ScanHeader(good, 1);
-    ASSERT_GT(first, 0u);
-    ASSERT_GT(second, first);
+    int own = 0;
+    while (ScanHeader(good, own) > 0) ++own;
     Bytes jpeg(good.begin(), good.begin() + std::ptrdiff_t(second));
-    for (int i = 0; i < 600; ++i)
+    for (int i = own; i < scans; ++i)
         jpeg.insert(jpeg.end(), good.begin() + std::ptrdiff_t(first), good.begin() + std::ptrdiff_t(second));
     jpeg.insert(jpeg.end(), good.begin() + std::ptrdiff_t(second), good.end());
-    ASSERT_GT(ScanHeader(jpeg, 600), 0u);
+    return jpeg;
+}
 
-    TJPEGImage hair;
-    hair.LoadFromFile(Write("hair.jpg", jpeg));
-    TBitmap field(64, 48);
-    field.Canvas()->Draw(0, 0, &hair);
-    ExpectNear(field.Pixel(2, 2), clRed, 16);
-    ExpectNear(field.Pixel(61, 45), clBlue, 16);
+// The file up to the header of its scan `number` (from 0), then its end: that
+// scan and every later one are announced but bring nothing.
+Bytes CutAfterScanHeader(const Bytes& jpeg, int number)
+{
+    const std::size_t at = ScanHeader(jpeg, number);
+    Bytes cut(jpeg.begin(),
+              jpeg.begin() + std::ptrdiff_t(at + 2 + (std::size_t(jpeg[at + 2]) << 8 | jpeg[at + 3])));
+    cut.insert(cut.end(), {0xFF, 0xD9});
+    return cut;
+}
+
+// The limit is 500 scans: a file of exactly as many shows them all, and one of
+// a scan more, or of many more, shows the first 500 and nothing of the next,
+// which the reader meets only as a header.
+TEST_F(JpegFiles, ProgressiveFileIsReadUpToTheScanLimitAndNoFurther)
+{
+    const Bytes good = MakeJpeg(64, 48, JpegKind::ProgressiveTextured);
+    const auto drawn = [&](const Bytes& jpeg) {
+        TJPEGImage hair;
+        hair.LoadFromFile(Write("hair.jpg", jpeg));
+        TBitmap field(64, 48);
+        field.Canvas()->Draw(0, 0, &hair);
+        return PixelsOf(field);
+    };
+    const Grid whole = drawn(good);
+    for (const int scans : {500, 501, 700}) {
+        SCOPED_TRACE(std::to_string(scans) + " scans");
+        const Bytes jpeg = WithScans(good, scans);
+        ASSERT_GT(ScanHeader(jpeg, scans - 1), 0u);
+        ASSERT_EQ(ScanHeader(jpeg, scans), 0u);
+        if (scans <= 500) {
+            EXPECT_TRUE(drawn(jpeg) == whole) << "not every scan shows";
+            continue;
+        }
+        const Grid first500 = drawn(CutAfterScanHeader(jpeg, 500));
+        ASSERT_NE(first500, whole)
+            << "the scans past the limit must change the picture for the limit to show";
+        EXPECT_TRUE(drawn(jpeg) == first500) << "not the first 500 scans alone";
+    }
 }
 
 // ---------------------------------------------------------------------------

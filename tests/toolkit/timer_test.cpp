@@ -363,8 +363,9 @@ public:
     void ShowWindow(int, bool) override {}
     void RaiseWindow(int) override {}
     void SetWindowIcon(int, const TBitmap&) override {}
-    Pixels WindowPixels(int) override { return {}; }
-    void Present(int, const std::vector<TRect>&) override {}
+    Frame BeginFrame(int) override { return {}; }
+    TBitmap* FramePixels(int, const TRect&) override { return nullptr; }
+    void EndFrame(int, const std::vector<TRect>&) override {}
     void SetCursor(TCursor, const TCursorImage*) override {}
     std::uint64_t Now() const override { return now; }
     bool WaitEvent(BackendEvent&, int timeoutMs) override

@@ -46,34 +46,30 @@ public:
     // Marks a window as a dialog of its owner, to stand above it with the
     // keyboard and float over it; asked before the window is shown.
     virtual void SetModalFor(int /*window*/, int /*owner*/) {}
-    // The pixels the window shows, for the toolkit to compose its next frame in
-    // place: no frame of its own, no copy. They stay valid until the window is
-    // changed or destroyed. `kept` says whether they still hold what was last
-    // composed there; when not (a new or resized window), all must be composed.
-    //
-    // A back end that shows the window through a small band of its own holds
-    // no frame: it gives no bitmap but the window's size and the pixels its
-    // band holds (at least a row of the window), and the toolkit composes
-    // every changed area in BandPixels in parts of at most that many pixels,
-    // each part shown by PresentBand. `kept` then says whether the screen
-    // still shows what was last composed.
-    struct Pixels {
-        TBitmap* bitmap = nullptr;  // null when the window has none
-        bool kept = false;
-        int width = 0;  // with a band only
+    // A frame of a window, composed by the toolkit in three steps: BeginFrame,
+    // then FramePixels for each area that changed (again for the rest of an
+    // area while it was handed fewer rows), then EndFrame. Every way of
+    // holding a window's pixels (a surface the toolkit composes in place, a
+    // small band the screen is fed through part by part, buffers handed to a
+    // compositor, a canvas that takes rectangles) is one implementation of
+    // these calls.
+    struct Frame {
+        int width = 0;  // the window's size in device pixels; 0 when it cannot show a frame now
         int height = 0;
-        int bandPixels = 0;
+        double scale = 1;   // device pixels to a unit of the screen
+        bool kept = false;  // the window still shows all that was last composed; else all is composed
     };
-    virtual Pixels WindowPixels(int window) = 0;
-    // Puts on the screen what was composed in the window's pixels within the
-    // rectangles given (client coordinates), at once.
-    virtual void Present(int window, const std::vector<TRect>& changed) = 0;
-    // The band's pixels to compose `part` of the window in (an area of no more
-    // pixels than the band holds), valid until the next call; null when there
-    // are none.
-    virtual TBitmap* BandPixels(int /*window*/, const TRect& /*part*/) { return nullptr; }
-    // Shows what was composed in the band for `part`.
-    virtual void PresentBand(int /*window*/, const TRect& /*part*/) {}
+    virtual Frame BeginFrame(int window) = 0;
+    // Pixels to compose `area` of the window in (device pixels, within the
+    // frame): a bitmap as wide as the area whose first row is the area's top
+    // row, at least one row and at most the area's rows high. Valid until the
+    // next call; null ends the frame. What was composed in the pixels handed
+    // out before is the back end's from the next call on.
+    virtual TBitmap* FramePixels(int window, const TRect& area) = 0;
+    // The frame is complete: `changed` holds every area composed in it. The
+    // back end shows them, and all of the window where its screen lost what
+    // it showed (a window just shown, an area uncovered).
+    virtual void EndFrame(int window, const std::vector<TRect>& changed) = 0;
 
     // The pointer over every window of the program: the cursor number the program
     // chose, with its picture, or null for a standard pointer (crHandPoint...).

@@ -47,6 +47,8 @@ void HeadlessBackend::ShowWindow(int window, bool visible)
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
     it->second.Visible = visible;
+    // A window that comes up shows all of itself at its next frame.
+    if (visible) it->second.Lost = true;
 }
 
 void HeadlessBackend::RaiseWindow(int window)
@@ -82,39 +84,85 @@ void HeadlessBackend::SetWindowIcon(int window, const TBitmap& icon)
     if (auto it = windows_.find(window); it != windows_.end()) it->second.Icon = icon;
 }
 
-Backend::Pixels HeadlessBackend::WindowPixels(int window)
+Backend::Frame HeadlessBackend::BeginFrame(int window)
 {
     auto it = windows_.find(window);
     if (it == windows_.end()) return {};
     Window& w = it->second;
     if (BandRows > 0) {
-        // The screen keeps what was shown until the window is made or resized.
-        const bool kept = w.Frame.Width() == w.Width && w.Frame.Height() == w.Height && !w.Frame.Empty();
+        // Nothing holds the frame but the screen, which keeps what was shown
+        // until the window is made, resized or lost.
+        const bool kept =
+            !w.Lost && w.Frame.Width() == w.Width && w.Frame.Height() == w.Height && !w.Frame.Empty();
         if (!kept) w.Frame.SetSize(w.Width, w.Height);
-        w.NewComposition = true;
-        Pixels pixels;
-        pixels.kept = kept;
-        pixels.width = w.Width;
-        pixels.height = w.Height;
-        pixels.bandPixels = BandRows * w.Width;
-        return pixels;
+        w.Lost = false;
+        w.NewFrame = true;
+        w.Part = TRect{};
+        return {w.Width, w.Height, 1, kept};
     }
     // A window made or resized gets new pixels, as a real one does.
     const bool kept = w.Pixels.Width() == w.Width && w.Pixels.Height() == w.Height && !w.Pixels.Empty();
     if (!kept) w.Pixels.SetSize(w.Width, w.Height);
-    return {&w.Pixels, kept};
+    return {w.Width, w.Height, 1, kept};
 }
 
-void HeadlessBackend::Present(int window, const std::vector<TRect>& changed)
+TBitmap* HeadlessBackend::FramePixels(int window, const TRect& area)
+{
+    auto it = windows_.find(window);
+    if (it == windows_.end() || IsEmpty(area)) return nullptr;
+    Window& w = it->second;
+    if (BandRows <= 0) {
+        if (area.Left < 0 || area.Top < 0 || area.Right > w.Pixels.Width() || area.Bottom > w.Pixels.Height())
+            return nullptr;
+        w.View.UsePixels(w.Pixels.ScanLine(area.Top) + area.Left, area.Right - area.Left,
+                         area.Bottom - area.Top, w.Pixels.Stride());
+        return &w.View;
+    }
+    ShowPart(w);
+    const int width = area.Right - area.Left;
+    if (w.Band.Width() != w.Width || w.Band.Height() != BandRows) w.Band.SetSize(w.Width, BandRows);
+    if (width > w.Band.Width()) return nullptr;
+    const int rows = std::min(area.Bottom - area.Top, BandRows * w.Width / width);
+    // Pixels the toolkit leaves alone show up on the screen in this colour.
+    Fill(w.Band, Rect(0, 0, w.Band.Width(), w.Band.Height()), MakeColor(0xFE, 0x01, 0xFE));
+    // Rows follow one another without a gap, as in the X11 band.
+    w.View.UsePixels(w.Band.ScanLine(0), width, rows, width);
+    w.Part = Rect(area.Left, area.Top, area.Right, area.Top + rows);
+    return &w.View;
+}
+
+void HeadlessBackend::ShowPart(Window& w)
+{
+    const TRect part = std::exchange(w.Part, TRect{});
+    if (IsEmpty(part)) return;
+    const TRect on = Intersect(part, Rect(0, 0, w.Frame.Width(), w.Frame.Height()));
+    for (int y = on.Top; y < on.Bottom; ++y) {
+        const TColor* from = std::as_const(w.View).ScanLine(y - part.Top);
+        std::copy(from + (on.Left - part.Left), from + (on.Right - part.Left), w.Frame.ScanLine(y) + on.Left);
+    }
+    if (std::exchange(w.NewFrame, false)) w.Presented.clear();
+    w.Presented.push_back(part);
+    ++w.Presents;
+}
+
+void HeadlessBackend::EndFrame(int window, const std::vector<TRect>& changed)
 {
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
     Window& w = it->second;
-    // Only what is presented reaches the screen: a part the toolkit forgot to
-    // present shows what was there before.
+    if (BandRows > 0) {
+        ShowPart(w);
+        return;
+    }
+    // Only what is shown reaches the screen: a part the toolkit forgot to
+    // name shows what was there before.
+    const std::vector<TRect> shown = std::exchange(w.Lost, false)
+                                         ? std::vector<TRect>{Rect(0, 0, w.Pixels.Width(), w.Pixels.Height())}
+                                         : changed;
+    if (shown.empty()) return;
     if (w.Frame.Width() != w.Pixels.Width() || w.Frame.Height() != w.Pixels.Height())
         w.Frame.SetSize(w.Pixels.Width(), w.Pixels.Height());
-    for (const TRect& r : changed) {
+    for (const TRect& r : shown) {
         const int left = std::max(r.Left, 0);
         const int right = std::min(r.Right, w.Pixels.Width());
         for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, w.Pixels.Height()); ++y) {
@@ -122,7 +170,7 @@ void HeadlessBackend::Present(int window, const std::vector<TRect>& changed)
             std::copy(from + left, from + std::max(right, left), w.Frame.ScanLine(y) + left);
         }
     }
-    w.Presented = changed;
+    w.Presented = shown;
     ++w.Presents;
 }
 
@@ -130,44 +178,13 @@ void HeadlessBackend::LoseScreen(int window)
 {
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
+    it->second.Lost = true;
     TBitmap& frame = it->second.Frame;
     Fill(frame, Rect(0, 0, frame.Width(), frame.Height()), MakeColor(0x12, 0x34, 0x56));
     BackendEvent repaint;
     repaint.kind = BackendEvent::Repaint;
     repaint.window = window;
     Inject(repaint);
-}
-
-TBitmap* HeadlessBackend::BandPixels(int window, const TRect& part)
-{
-    auto it = windows_.find(window);
-    if (it == windows_.end() || BandRows <= 0 || IsEmpty(part)) return nullptr;
-    Window& w = it->second;
-    if (w.Band.Width() != w.Width || w.Band.Height() != BandRows) w.Band.SetSize(w.Width, BandRows);
-    const int width = part.Right - part.Left;
-    const int height = part.Bottom - part.Top;
-    if (width > w.Band.Width() || std::int64_t(width) * height > std::int64_t(w.Width) * BandRows)
-        return nullptr;
-    // Pixels the toolkit leaves alone show up on the screen in this colour.
-    Fill(w.Band, Rect(0, 0, w.Band.Width(), w.Band.Height()), MakeColor(0xFE, 0x01, 0xFE));
-    // Rows follow one another without a gap, as in the X11 band.
-    w.BandView.UsePixels(w.Band.ScanLine(0), width, height, width);
-    return &w.BandView;
-}
-
-void HeadlessBackend::PresentBand(int window, const TRect& part)
-{
-    auto it = windows_.find(window);
-    if (it == windows_.end()) return;
-    Window& w = it->second;
-    const TRect on = Intersect(part, Rect(0, 0, w.Frame.Width(), w.Frame.Height()));
-    for (int y = on.Top; y < on.Bottom; ++y) {
-        const TColor* from = std::as_const(w.BandView).ScanLine(y - part.Top);
-        std::copy(from + (on.Left - part.Left), from + (on.Right - part.Left), w.Frame.ScanLine(y) + on.Left);
-    }
-    if (std::exchange(w.NewComposition, false)) w.Presented.clear();
-    w.Presented.push_back(part);
-    ++w.Presents;
 }
 
 void HeadlessBackend::SetCursor(TCursor id, const TCursorImage* image)

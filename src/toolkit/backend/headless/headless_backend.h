@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "backend/backend.h"
@@ -27,10 +28,9 @@ public:
     void RaiseWindow(int window) override;
     void SetWindowIcon(int window, const TBitmap& icon) override;
     void SetModalFor(int window, int owner) override;
-    Pixels WindowPixels(int window) override;
-    void Present(int window, const std::vector<TRect>& changed) override;
-    TBitmap* BandPixels(int window, const TRect& part) override;
-    void PresentBand(int window, const TRect& part) override;
+    Frame BeginFrame(int window) override;
+    TBitmap* FramePixels(int window, const TRect& area) override;
+    void EndFrame(int window, const std::vector<TRect>& changed) override;
     void SetCursor(TCursor id, const TCursorImage* image) override;
     std::uint64_t Now() const override { return now_; }
     // Hands out the queued events; with none queued, asks OnIdle (when the
@@ -48,8 +48,10 @@ public:
         int Presents = 0;
         std::vector<TRect> Presented;  // the rectangles of the last present
         TBitmap Band;                  // with BandRows: what the toolkit composes in
-        TBitmap BandView;              // the part of it handed out
-        bool NewComposition = false;   // no band of the composition begun has been presented
+        TBitmap View;                  // the pixels handed out for a part
+        TRect Part{};                  // with BandRows: the part handed out, not yet shown
+        bool Lost = true;              // the screen lost what the window showed
+        bool NewFrame = false;         // with BandRows: no part of the frame begun has been shown
     };
     // When set, windows are shown as the X11 back end shows them: through a
     // band of this many rows of the window, each part laid in it as wide as
@@ -60,6 +62,7 @@ public:
     // shows junk there, and the program is told to repaint.
     void LoseScreen(int window);
     const Window* FindWindow(int window) const;
+    Window* FindWindow(int window) { return const_cast<Window*>(std::as_const(*this).FindWindow(window)); }
     // Shown windows, bottom first.
     std::vector<int> StackingOrder() const;
     // The shown window under a screen point, or -1.
@@ -90,6 +93,8 @@ public:
     std::function<bool(int timeoutMs)> OnIdle;
 
 private:
+    // Puts the band's part handed out last, if any, on the screen.
+    void ShowPart(Window& w);
     int screenWidth_;
     int screenHeight_;
     std::map<int, Window> windows_;

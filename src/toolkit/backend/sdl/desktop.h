@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../graphics.h"
+#include "backend/backend.h"
 
 namespace desktop {
 
@@ -24,19 +25,23 @@ struct Monitor {
     friend bool operator==(const Monitor&, const Monitor&) = default;
 };
 
-// A band a window's frame is composed into a part at a time (X11's shared
-// memory, x11_present.h).
-class Band {
+// How one window's frames reach the screen: the back end's BeginFrame,
+// FramePixels and EndFrame for that window (surface_frames.h: SDL's window
+// surface; x11_present.h: X11's small band of shared memory).
+class Frames {
 public:
-    virtual ~Band() = default;
-    // Makes the band hold a row of the window at least; the pixels it holds, 0 when refused.
-    virtual int Fit(int width) = 0;
-    // The band's pixels to compose `area` in, or null; valid until the next call.
+    virtual ~Frames() = default;
+    // Begins a frame of the window, `width` x `height` device pixels; `lost`
+    // when the screen lost what the window showed. A frame of no size when the
+    // window cannot show one now, or, with `serves` false, when these frames
+    // can no longer serve it and SDL's window surface is to take over.
+    virtual Backend::Frame Begin(int width, int height, bool lost, bool& serves) = 0;
     virtual TBitmap* Pixels(const TRect& area) = 0;
-    // Puts what was composed for `area` on the window.
-    virtual void Put(const TRect& area) = 0;
-    // Sends what was put to the display server.
-    virtual void Flush() = 0;
+    virtual void End(const std::vector<TRect>& changed) = 0;
+    // The window's size changed: what the frames hold is of no more use.
+    virtual void Resized() {}
+    // The program is about to wait: what was shown goes to the display server.
+    virtual void Flush() {}
 };
 
 class Desktop {
@@ -56,8 +61,9 @@ public:
     virtual Uint32 FillFlags() const = 0;
     // A new window.
     virtual void WindowCreated(SDL_Window* window, bool fillsScreen, bool first) = 0;
-    // The band a new window is to be composed through, if any.
-    virtual std::unique_ptr<Band> BandFor(SDL_Window* window) = 0;
+    // The frames of a new window where the platform has a better way than
+    // SDL's window surface, or null.
+    virtual std::unique_ptr<Frames> FramesFor(SDL_Window* window) = 0;
     // A window that fills the screen enters (or leaves) the full-screen state
     // once it is shown.
     virtual void FullScreen(SDL_Window* window, bool on) = 0;

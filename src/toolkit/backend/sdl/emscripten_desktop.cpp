@@ -14,7 +14,7 @@ public:
     std::optional<Monitor> PrimaryMonitor() const override { return std::nullopt; }
     Uint32 FillFlags() const override { return 0; }
     void WindowCreated(SDL_Window*, bool, bool) override {}
-    std::unique_ptr<Band> BandFor(SDL_Window*) override { return nullptr; }
+    std::unique_ptr<Frames> FramesFor(SDL_Window*) override { return nullptr; }
     void FullScreen(SDL_Window*, bool) override {}
     void Shown(SDL_Window*, SDL_Window*, bool, bool) override {}
     void Raise(SDL_Window*, bool) override {}

@@ -19,18 +19,6 @@
 namespace desktop {
 namespace {
 
-class X11Frames : public Band {
-public:
-    explicit X11Frames(std::unique_ptr<X11Band> band) : band_(std::move(band)) {}
-    int Fit(int width) override { return band_->Fit(width); }
-    TBitmap* Pixels(const TRect& area) override { return band_->Pixels(area); }
-    void Put(const TRect& area) override { band_->Put(area); }
-    void Flush() override { band_->Flush(); }
-
-private:
-    std::unique_ptr<X11Band> band_;
-};
-
 class LinuxDesktop : public Desktop {
 public:
     LinuxDesktop()
@@ -94,12 +82,9 @@ public:
         if (fillsScreen && first) x11_->KeepFullScreen(window);
     }
 
-    std::unique_ptr<Band> BandFor(SDL_Window* window) override
+    std::unique_ptr<Frames> FramesFor(SDL_Window* window) override
     {
-        if (!x11_) return nullptr;
-        auto band = X11Band::For(window);
-        if (!band) return nullptr;
-        return std::make_unique<X11Frames>(std::move(band));
+        return x11_ ? X11Band::For(window) : nullptr;
     }
 
     // Some window managers keep a full-screen window at the size it had: the

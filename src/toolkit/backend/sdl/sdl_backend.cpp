@@ -9,12 +9,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend/backend.h"
 #include "desktop.h"
 #include "sdl_backend.h"
 #include "sdl_ptrs.h"
+#include "surface_frames.h"
 
 namespace {
 
@@ -23,11 +25,6 @@ SurfacePtr WrapBitmap(const TBitmap& bitmap)
 {
     return WrapPixels(const_cast<TColor*>(bitmap.ScanLine(0)), bitmap.Width(), bitmap.Height(),
                       bitmap.Stride());
-}
-
-SDL_Rect SdlRect(const TRect& r)
-{
-    return SDL_Rect{r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top};
 }
 
 // The virtual-key codes the game's handlers compare against. A letter key of a
@@ -179,7 +176,8 @@ public:
         w.window.reset(window);
         w.fillsScreen = fillsScreen;
         desktop_->WindowCreated(window, fillsScreen, windows_.size() == 1);
-        w.band = desktop_->BandFor(window);
+        w.frames = desktop_->FramesFor(window);
+        if (!w.frames) w.frames = std::make_unique<SurfaceFrames>(window, *desktop_);
         return id;
     }
 
@@ -195,7 +193,7 @@ public:
         if (refill) desktop_->FullScreen(w, false);
         SDL_SetWindowSize(w, std::max(width, 1), std::max(height, 1));
         SDL_SetWindowPosition(w, screen_.Left + left, screen_.Top + top);
-        it->second.surface = nullptr;
+        it->second.frames->Resized();
         if (refill) desktop_->FullScreen(w, true);
     }
 
@@ -209,6 +207,7 @@ public:
             return;
         }
         SDL_ShowWindow(w.window.get());
+        w.lost = true;
         desktop_->Shown(w.window.get(), w.owner, w.fillsScreen, !w.shown);
         w.shown = true;
     }
@@ -237,84 +236,34 @@ public:
         desktop_->MarkDialog(it->second.window.get(), o);
     }
 
-    // The window's surface is SDL's frame buffer (shared memory with the X
-    // server): the toolkit composes in it directly when its pixels are ours,
-    // 32 bits of 0x00RRGGBB, and otherwise in a bitmap converted at each present.
-    Pixels WindowPixels(int window) override
+    Frame BeginFrame(int window) override
     {
         auto it = windows_.find(window);
         if (it == windows_.end()) return {};
         Window& w = it->second;
-        if (w.band) {
-            // Composed into the band a part at a time; the window shows the rest.
-            int width = 0;
-            int height = 0;
-            SDL_GetWindowSize(w.window.get(), &width, &height);
-            if (width <= 0 || height <= 0) return {};
-            if (const int size = w.band->Fit(width); size > 0) {
-                Pixels pixels;
-                pixels.kept = width == w.bandWidth && height == w.bandHeight;
-                pixels.width = w.bandWidth = width;
-                pixels.height = w.bandHeight = height;
-                pixels.bandPixels = size;
-                return pixels;
-            }
-            // The X server took no band of the new size: SDL's surface serves from now on.
-            w.band.reset();
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(w.window.get(), &width, &height);
+        const bool lost = std::exchange(w.lost, false);
+        bool serves = true;
+        Frame frame = w.frames->Begin(width, height, lost, serves);
+        if (!serves) {
+            // The platform's way refused the window's new size: SDL's surface serves from now on.
+            w.frames = std::make_unique<SurfaceFrames>(w.window.get(), *desktop_);
+            frame = w.frames->Begin(width, height, true, serves);
         }
-        SDL_Surface* surface = SDL_GetWindowSurface(w.window.get());
-        // A window that cannot show its pixels would leave the game running unseen.
-        if (!surface)
-            throw EToolkitError(std::string("The game cannot show its window: ") + SDL_GetError() + ".");
-        if (surface->w <= 0 || surface->h <= 0) return {};
-        // SDL makes a new surface when the window's size changes.
-        const bool kept = surface == w.surface && surface->pixels == w.surfacePixels &&
-                          surface->w == w.pixels.Width() && surface->h == w.pixels.Height();
-        w.surface = surface;
-        w.surfacePixels = surface->pixels;
-        w.direct = surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch % 4 == 0;
-        if (kept) return {&w.pixels, true};
-        if (w.direct) {
-            desktop_->NewPixels(surface->pixels, std::size_t(surface->pitch) * std::size_t(surface->h));
-            w.pixels.UsePixels(static_cast<TColor*>(surface->pixels), surface->w, surface->h,
-                               surface->pitch / 4);
-        } else {
-            w.pixels.SetSize(surface->w, surface->h);
-        }
-        return {&w.pixels, false};
+        return frame;
     }
 
-    void Present(int window, const std::vector<TRect>& changed) override
+    TBitmap* FramePixels(int window, const TRect& area) override
     {
         auto it = windows_.find(window);
-        if (it == windows_.end() || changed.empty()) return;
-        Window& w = it->second;
-        if (!w.surface) return;
-        std::vector<SDL_Rect> rects;
-        for (const TRect& r : changed) rects.push_back(SdlRect(r));
-        if (!w.direct) {
-            SurfacePtr source = WrapBitmap(w.pixels);
-            if (!source) return;
-            // Copied, never blended: blending would cost ten times as much.
-            SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_NONE);
-            for (SDL_Rect& r : rects) {
-                SDL_Rect to = r;
-                SDL_BlitSurface(source.get(), &r, w.surface, &to);
-            }
-        }
-        SDL_UpdateWindowSurfaceRects(w.window.get(), rects.data(), int(rects.size()));
+        return it == windows_.end() ? nullptr : it->second.frames->Pixels(area);
     }
 
-    TBitmap* BandPixels(int window, const TRect& part) override
+    void EndFrame(int window, const std::vector<TRect>& changed) override
     {
-        auto it = windows_.find(window);
-        return it == windows_.end() || !it->second.band ? nullptr : it->second.band->Pixels(part);
-    }
-
-    void PresentBand(int window, const TRect& part) override
-    {
-        auto it = windows_.find(window);
-        if (it != windows_.end() && it->second.band) it->second.band->Put(part);
+        if (auto it = windows_.find(window); it != windows_.end()) it->second.frames->End(changed);
     }
 
     void SetCursor(TCursor id, const TCursorImage* image) override
@@ -330,8 +279,7 @@ public:
     bool WaitEvent(BackendEvent& event, int timeoutMs) override
     {
         // The parts of a frame go to the display server together, before we wait.
-        for (auto& [id, w] : windows_)
-            if (w.band) w.band->Flush();
+        for (auto& [id, w] : windows_) w.frames->Flush();
         const std::uint64_t deadline = timeoutMs < 0 ? 0 : SDL_GetTicks64() + std::uint64_t(timeoutMs);
         for (;;) {
             SDL_Event e;
@@ -450,7 +398,10 @@ private:
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
                         // SDL gives the window a new surface: all of it is composed again.
                         auto it = windows_.find(event.window);
-                        if (it != windows_.end()) it->second.surface = nullptr;
+                        if (it != windows_.end()) {
+                            it->second.frames->Resized();
+                            it->second.lost = true;
+                        }
                         // A window manager resizes a full-screen window when its monitor changes.
                         if (it != windows_.end() && it->second.fillsScreen && ScreenMoved(event)) return true;
                         event.kind = BackendEvent::Repaint;
@@ -460,6 +411,8 @@ private:
                     // follows its mapping is what says the screen lost it.
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_RESTORED:
+                        if (auto it = windows_.find(event.window); it != windows_.end())
+                            it->second.lost = true;
                         event.kind = BackendEvent::Repaint;
                         return true;
                     default:
@@ -502,15 +455,9 @@ private:
         WindowPtr window;
         bool fillsScreen = false;
         bool shown = false;
-        SDL_Window* owner = nullptr;     // the window it is a dialog of
-        SDL_Surface* surface = nullptr;  // SDL's, as last seen
-        void* surfacePixels = nullptr;
-        bool direct = false;  // `pixels` are the surface's own
-        TBitmap pixels;
-        // The band it is shown through, and the size last composed through it.
-        std::unique_ptr<desktop::Band> band;
-        int bandWidth = 0;
-        int bandHeight = 0;
+        SDL_Window* owner = nullptr;              // the window it is a dialog of
+        std::unique_ptr<desktop::Frames> frames;  // how its frames reach the screen
+        bool lost = true;                         // the screen lost what it showed
     };
     std::map<int, Window> windows_;
     CursorPtr cursor_;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 #include "window_system.h"
 
@@ -122,7 +123,7 @@ std::unique_ptr<X11Band> X11Band::For(SDL_Window* window)
     return std::unique_ptr<X11Band>(new X11Band(std::move(shared)));
 }
 
-X11Band::X11Band(std::unique_ptr<Shared> shared) : shared_(std::move(shared)), width_(1), size_(1) {}
+X11Band::X11Band(std::unique_ptr<Shared> shared) : shared_(std::move(shared)) {}
 
 X11Band::~X11Band()
 {
@@ -136,58 +137,64 @@ int X11Band::RowsFor(int width)
     return std::max(1, BandPixels / std::max(width, 1));
 }
 
-int X11Band::Fit(int width)
+Backend::Frame X11Band::Begin(int width, int height, bool lost, bool& serves)
 {
-    const int rows = RowsFor(width);
-    if (width == width_ && width * rows == size_) return size_;
-    if (!shared_->Make(width, rows)) {
-        width_ = size_ = 0;
-        return 0;
+    serves = true;
+    if (width <= 0 || height <= 0) return {};
+    const bool kept = !lost && width == width_ && height == height_;
+    if (width != width_) {
+        // A band of rows of the new width; one the X server refuses leaves the
+        // window to SDL's surface.
+        if (!shared_->Make(width, RowsFor(width))) {
+            serves = false;
+            width_ = 0;
+            return {};
+        }
+        width_ = width;
+        book_ = BandBook(width * RowsFor(width));
     }
-    width_ = width;
-    size_ = width * rows;
-    at_ = next_ = 0;
-    return size_;
+    height_ = height;
+    part_ = TRect{};
+    return {width, height, 1, kept};
 }
 
 TBitmap* X11Band::Pixels(const TRect& area)
 {
+    PutPart();
     const int width = area.Right - area.Left;
-    const int height = area.Bottom - area.Top;
-    if (!shared_->image || width <= 0 || height <= 0 || width > width_ || height > size_ / width)
-        return nullptr;
-    // Only a part that would reach pixels the X server may not have read yet
-    // waits for it, once for the whole band.
-    if (next_ + width * height > size_) {
-        XSync(shared_->display, False);
-        unsent_ = false;
-        next_ = 0;
-    }
-    at_ = next_;
-    next_ += width * height;
-    view_.UsePixels(reinterpret_cast<TColor*>(shared_->image->data) + at_, width, height, width);
+    if (!shared_->image || width <= 0 || area.Bottom <= area.Top) return nullptr;
+    const BandBook::Place place = book_.Take(width, area.Bottom - area.Top);
+    if (place.rows <= 0) return nullptr;
+    if (place.wait) XSync(shared_->display, False);
+    at_ = place.offset;
+    part_ = Rect(area.Left, area.Top, area.Right, area.Top + place.rows);
+    view_.UsePixels(reinterpret_cast<TColor*>(shared_->image->data) + at_, width, place.rows, width);
     return &view_;
 }
 
-void X11Band::Put(const TRect& area)
+void X11Band::PutPart()
 {
-    const int width = area.Right - area.Left;
-    const int height = area.Bottom - area.Top;
-    if (!shared_->image || width <= 0 || height <= 0 || width > width_ || height > size_ / width) return;
+    const TRect to = std::exchange(part_, TRect{});
+    const int width = to.Right - to.Left;
+    const int height = to.Bottom - to.Top;
+    if (!shared_->image || width <= 0 || height <= 0) return;
     // The part as an image of its own, lying at its place in the segment.
     XImage part = *shared_->image;
     part.width = width;
     part.height = height;
     part.bytes_per_line = width * 4;
     part.data = shared_->image->data + std::size_t(at_) * 4;
-    XShmPutImage(shared_->display, shared_->window, shared_->gc, &part, 0, 0, area.Left, area.Top,
+    XShmPutImage(shared_->display, shared_->window, shared_->gc, &part, 0, 0, to.Left, to.Top,
                  unsigned(width), unsigned(height), False);
-    unsent_ = true;
+    book_.Put();
+}
+
+void X11Band::End(const std::vector<TRect>&)
+{
+    PutPart();
 }
 
 void X11Band::Flush()
 {
-    if (!unsent_) return;
-    XFlush(shared_->display);
-    unsent_ = false;
+    if (book_.FlushBeforeWait()) XFlush(shared_->display);
 }

@@ -14,43 +14,44 @@
 #include <memory>
 
 #include "../../graphics.h"
+#include "band_book.h"
+#include "desktop.h"
 
-class X11Band {
+class X11Band : public desktop::Frames {
 public:
     // Null when the window is not an X11 one, or the X server offers no shared
     // memory we can attach, or its pixels are not 32 bits of 0x00RRGGBB: SDL's
     // window surface serves then.
     static std::unique_ptr<X11Band> For(SDL_Window* window);
-    ~X11Band();
+    ~X11Band() override;
     X11Band(const X11Band&) = delete;
     X11Band& operator=(const X11Band&) = delete;
 
-    // Makes the band hold at least a row of the window (its width given) and
-    // returns the pixels it holds then, about half a mebibyte; 0 when the X
-    // server refuses a new band.
-    int Fit(int width);
+    // The rows of a window `width` pixels wide the band holds: about half a mebibyte.
     static int RowsFor(int width);
 
-    // The band's pixels to compose `area` (of the window, no more pixels than
-    // Fit gave) in, or null when the band cannot be had; valid until the next call.
-    TBitmap* Pixels(const TRect& area);
-    // Puts what was composed for `area` on the window. The X server reads the
-    // band later: the next parts go after it, and the band is written from its
-    // start again only once the server has read it all.
-    void Put(const TRect& area);
-    // Sends the parts put since the last time to the X server.
-    void Flush();
+    // Nothing of ours holds the frame: a frame is kept only while the screen
+    // still shows the last one at the same size.
+    Backend::Frame Begin(int width, int height, bool lost, bool& serves) override;
+    // The band's pixels for as many of the area's top rows as it has room for.
+    // The part handed out before is put on the window first; the X server
+    // reads the band later.
+    TBitmap* Pixels(const TRect& area) override;
+    void End(const std::vector<TRect>& changed) override;
+    void Flush() override;
 
     struct Shared;
 
 private:
     explicit X11Band(std::unique_ptr<Shared> shared);
+    // Puts the part handed out last, if any, on the window.
+    void PutPart();
 
     std::unique_ptr<Shared> shared_;
-    int width_ = 0;        // the window's width the band was made for
-    int size_ = 0;         // the pixels it holds
-    int at_ = 0;           // the pixel the part handed out starts at
-    int next_ = 0;         // the first pixel no part put since the last wait lies on
-    bool unsent_ = false;  // parts were put since the last flush
+    int width_ = 0;   // the window's width the band was made for
+    int height_ = 0;  // the window's height the last frame had
+    BandBook book_;
+    int at_ = 0;    // the pixel the part handed out starts at
+    TRect part_{};  // the part handed out and not yet put
     TBitmap view_;
 };

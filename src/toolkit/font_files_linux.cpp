@@ -1,5 +1,5 @@
 // Font files through fontconfig, which knows every font the system has.
-#include "backend/font_files.h"
+#include "font_files.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,12 +1,11 @@
 // Font files on Windows: the game brings its own, beside the executable, so
 // that it draws the same letters as on Linux whatever fonts the system has.
-#include "backend/font_files.h"
+#include "font_files.h"
 
 #include <windows.h>
 
-#include "backend/bundled_fonts.h"
+#include "backend/windows/program_folder.h"
 #include "errors.h"
-#include "program_folder.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ std::string Utf8(const std::wstring& wide)
 FontFile FindFontFile(const std::string& family, bool bold)
 {
     static const std::wstring folder = ProgramFolder();
-    const std::string name = BundledFontName(family, bold);
+    const std::string name = BundledFontFile(family, bold);
     const std::wstring path = folder + std::wstring(name.begin(), name.end());
     FontFile found;
     found.path = Utf8(path);

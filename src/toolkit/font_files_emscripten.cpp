@@ -2,9 +2,8 @@
 // down to the letters it draws, into /fonts/ of the program's file system.
 #include <sys/stat.h>
 
-#include "backend/bundled_fonts.h"
-#include "backend/font_files.h"
 #include "errors.h"
+#include "font_files.h"
 
 // The tests under node name the build's copy of the whole fonts instead.
 #ifndef LICE_FONT_FOLDER
@@ -14,7 +13,7 @@
 FontFile FindFontFile(const std::string& family, bool bold)
 {
     FontFile found;
-    found.path = std::string(LICE_FONT_FOLDER) + BundledFontName(family, bold);
+    found.path = std::string(LICE_FONT_FOLDER) + BundledFontFile(family, bold);
     struct stat file;
     if (stat(found.path.c_str(), &file) != 0)
         throw EToolkitError("No font could be found: the file " + found.path +

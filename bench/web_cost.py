@@ -30,6 +30,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPOSITORY = os.path.dirname(HERE)
+# No __pycache__ left in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(REPOSITORY, "tests", "e2e", "web"))
 import browser  # noqa: E402
 from browser import click, key, wait_until  # noqa: E402

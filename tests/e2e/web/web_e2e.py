@@ -16,6 +16,8 @@ import os
 import sys
 import zipfile
 
+# No __pycache__ left in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
 from browser import Failure, Seen, click, key, pixel, tap, wait_until  # noqa: E402

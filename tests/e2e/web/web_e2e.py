@@ -336,6 +336,25 @@ def lost_file(play):
     play.expected_errors = "/lost-"
 
 
+def no_webassembly(play):
+    hidden = play.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                         {"source": "delete window.WebAssembly;"})
+    asked_before = len(play.site.requests)
+    try:
+        play.driver.get(play.site.url())
+
+        def said():
+            s = browser.geometry(play.driver)["sentence"]
+            return s if s else Seen("a blank page")
+        sentence = wait_until(PATIENCE, "a sentence on a page without WebAssembly", said)
+    finally:
+        play.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", hidden)
+    if "WebAssembly" not in sentence:
+        raise Failure(f"without WebAssembly the page says {sentence!r}")
+    if any(path.startswith(("/vsi.wasm", "/vsi.data")) for path in play.site.requests[asked_before:]):
+        raise Failure("a page without WebAssembly fetched the program")
+
+
 SCENES = [
     # name, needs the web back end, scene
     ("the zip holds the site", False, the_zip),
@@ -353,6 +372,7 @@ SCENES = [
     ("KONIEC, and a click starts anew", False, koniec),
     ("a missing picture gives the game's box", False, missing_picture),
     ("a file that did not arrive", False, lost_file),
+    ("a browser without WebAssembly", False, no_webassembly),
 ]
 
 

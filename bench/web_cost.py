@@ -8,7 +8,8 @@ a floor page measured in the same run.
 
 - At rest in the menu, and under a box (Esc's, in a game), beside an idle
   black page: CPU of every Chromium process (the scheduler's nanoseconds of
-  every thread) and their wake-ups (context switches), over the same time.
+  every thread) and their wake-ups (context switches), over the same time,
+  and the CPU in each fifth of it.
 - In play, beside a page that puts its whole canvas with putImageData ten times
   a second (bench/web/whole_canvas.html), both at 1920 x 1080.
 - The download, gzipped: what the page fetched until its first menu frame.
@@ -114,14 +115,34 @@ def cost(driver):
     return ns, switches
 
 
+class Cost:
+    """Percent of a core and wake-ups a second over MEASURED seconds, and the
+    percent in each of WINDOWS equal parts of them: Chromium has bursts of
+    work of its own now and then, which the parts show apart."""
+    WINDOWS = 5
+
+    def __init__(self, driver):
+        ns0, sw0 = cost(driver)
+        t0 = time.monotonic()
+        self.parts = []
+        last_ns, last_t = ns0, t0
+        for _ in range(self.WINDOWS):
+            time.sleep(MEASURED / self.WINDOWS)
+            ns, sw = cost(driver)
+            t = time.monotonic()
+            self.parts.append(100 * (ns - last_ns) / 1e9 / (t - last_t))
+            last_ns, last_t = ns, t
+        seconds = last_t - t0
+        self.cpu = 100 * (last_ns - ns0) / 1e9 / seconds
+        self.wakes = (sw - sw0) / seconds
+
+    def __str__(self):
+        parts = " ".join(f"{p:.2f}" for p in self.parts)
+        return f"{self.cpu:.2f} % of a core (parts: {parts}), {self.wakes:.0f} wake-ups a second"
+
+
 def measure(driver):
-    """Percent of a core and wake-ups a second over MEASURED seconds."""
-    ns0, sw0 = cost(driver)
-    t0 = time.monotonic()
-    time.sleep(MEASURED)
-    ns1, sw1 = cost(driver)
-    seconds = time.monotonic() - t0
-    return 100 * (ns1 - ns0) / 1e9 / seconds, (sw1 - sw0) / seconds
+    return Cost(driver)
 
 
 class Page:
@@ -174,7 +195,7 @@ def main():
     try:
         with Page(site, "idle.html") as idle:
             time.sleep(SETTLE)
-            idle_cpu, idle_wakes = measure(idle.driver)
+            idle = measure(idle.driver)
 
         firsts = []
         for start in range(STARTS):
@@ -183,7 +204,7 @@ def main():
                 firsts.append(game.menu())
                 if start == 0:
                     time.sleep(SETTLE)
-                    menu_cpu, menu_wakes = measure(game.driver)
+                    menu = measure(game.driver)
                     download = gzipped(site, site.requests)
                     game.play()
                     time.sleep(1)
@@ -191,28 +212,27 @@ def main():
                     wait_until(30, "Esc's box", lambda: browser.pixel(
                         game.driver, WIDTH // 2, HEIGHT // 2) == (248, 248, 248))
                     time.sleep(SETTLE)
-                    box_cpu, box_wakes = measure(game.driver)
+                    box = measure(game.driver)
 
         with Page(site, "whole_canvas.html") as whole:
             time.sleep(SETTLE)
-            whole_cpu, whole_wakes = measure(whole.driver)
+            whole = measure(whole.driver)
         with Page(site, "") as game:
             game.play()
             time.sleep(SETTLE)
-            play_cpu, play_wakes = measure(game.driver)
+            play = measure(game.driver)
             memory = game.driver.execute_script("return window.__vsiMemory ? __vsiMemory.buffer.byteLength : null")
     finally:
         site.close()
 
-    print(f"idle page:          {idle_cpu:.2f} % of a core, {idle_wakes:.0f} wake-ups a second")
-    print(f"menu at rest:       {menu_cpu:.2f} % of a core, {menu_wakes:.0f} wake-ups a second; "
-          f"+{menu_cpu - idle_cpu:.2f} % over the idle page   (target <= +0.3 %: {verdict(menu_cpu - idle_cpu, 0.3)})")
-    print(f"under Esc's box:    {box_cpu:.2f} % of a core, {box_wakes:.0f} wake-ups a second; "
-          f"+{box_cpu - idle_cpu:.2f} % over the idle page   (target <= +0.3 %: {verdict(box_cpu - idle_cpu, 0.3)})")
-    print(f"whole-canvas page:  {whole_cpu:.2f} % of a core, {whole_wakes:.0f} wake-ups a second")
-    ratio = play_cpu / whole_cpu if whole_cpu else float("inf")
-    print(f"in play:            {play_cpu:.2f} % of a core, {play_wakes:.0f} wake-ups a second; "
-          f"{ratio:.2f} x the whole-canvas page   (target <= 1.0: {verdict(ratio, 1.0)})")
+    print(f"idle page:          {idle}")
+    extra = menu.cpu - idle.cpu
+    print(f"menu at rest:       {menu}; {extra:+.2f} % over the idle page   (target <= +0.3 %: {verdict(extra, 0.3)})")
+    extra = box.cpu - idle.cpu
+    print(f"under Esc's box:    {box}; {extra:+.2f} % over the idle page   (target <= +0.3 %: {verdict(extra, 0.3)})")
+    print(f"whole-canvas page:  {whole}")
+    ratio = play.cpu / whole.cpu if whole.cpu else float("inf")
+    print(f"in play:            {play}; {ratio:.2f} x the whole-canvas page   (target <= 1.0: {verdict(ratio, 1.0)})")
     print(f"download, gzipped:  {download} bytes   (target <= 2000000: {verdict(download, 2_000_000)})")
     median = statistics.median(firsts)
     print(f"first menu frame:   median {median:.0f} ms, fastest {min(firsts):.0f} ms of {STARTS} navigations   "

@@ -69,12 +69,13 @@ unpack_source() {
 }
 
 # SDL2_ttf's CMake build writes its pkg-config file only for a shared library
-# on Unix in Release: written here from its template for the static one.
+# on Unix in Release: written here from its template for the static one, which
+# requires the libraries named (freetype2, and harfbuzz where it shapes).
 write_sdl2_ttf_pc() {
-    local src=$1 prefix=$2
+    local src=$1 prefix=$2 requires=$3
     mkdir -p "$prefix/lib/pkgconfig"
     sed -e "s|@prefix@|$prefix|; s|@exec_prefix@|\${prefix}|; s|@libdir@|\${prefix}/lib|" \
         -e "s|@includedir@|\${prefix}/include|; s|@VERSION@|${src##*_}|; s|@SDL_VERSION@|2.0.10|" \
-        -e "s|@PC_REQUIRES@|freetype2|; s|@PC_LIBS@||" "$src/SDL2_ttf.pc.in" \
+        -e "s|@PC_REQUIRES@|$requires|; s|@PC_LIBS@||" "$src/SDL2_ttf.pc.in" \
         >"$prefix/lib/pkgconfig/SDL2_ttf.pc"
 }

@@ -5,8 +5,8 @@
 
 The letters: printable ASCII (the figures, the signs, "OK" and the sentences a
 start-up failure shows) and every letter of the game's texts. Each font keeps
-its outlines, hinting and kerning, so the text has the same pixels as from the
-whole file; the check after cutting fails the build when any letter of the
+its outlines, hinting and kerning (the legacy 'kern' table too), so the text has
+the same pixels as from the whole file; the check after cutting fails the build when any letter of the
 texts that a whole font has is missing from its cut-down file.
 """
 import ast
@@ -40,6 +40,9 @@ def main():
     options = subset.Options()
     options.hinting = True
     options.layout_features = ["*"]
+    # Liberation Sans kerns through its TrueType 'kern' table, which HarfBuzz
+    # reads where the OpenType tables do not kern: without it "Va" stands apart.
+    options.legacy_kern = True
     options.name_IDs = ["*"]
     options.notdef_outline = True
     options.glyph_names = False

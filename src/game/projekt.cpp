@@ -4,6 +4,7 @@
 #include <exception>
 #include <iostream>
 
+#include "backend/start_messages.h"
 #include "main.h"
 #include "ponuka.h"
 
@@ -39,7 +40,10 @@ int AnswerCommandLine(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (const int status = AnswerCommandLine(argc, argv); status >= 0) return status;
+    {
+        CommandLineReply reply;  // where Windows lets the answer be seen
+        if (const int status = AnswerCommandLine(argc, argv); status >= 0) return reply.Give(status);
+    }
     try {
         Application->Initialize();
         Application->CreateForm(Form1);
@@ -47,10 +51,10 @@ int main(int argc, char** argv)
         Application->Run();
     } catch (const EToolkitError& error) {
         // The platform could not start: its sentence says why, as it stands.
-        std::cerr << error.what() << '\n';
+        ReportStartFailure(error.what());
         return 1;
     } catch (const std::exception& error) {
-        std::cerr << "projekt: " << error.what() << '\n';
+        ReportStartFailure(std::string("projekt: ") + error.what());
         return 1;
     }
     if (!Application->ExitReason.empty()) std::cerr << Application->ExitReason << '\n';

@@ -9,19 +9,22 @@
 
 std::vector<unsigned char> ReadPictureFile(const std::string& fileName, const HeadCheck& checkHead)
 {
+    // Every name is UTF-8: on Windows a plain string would be read in the
+    // ANSI code page, which only the game's manifest makes UTF-8.
+    const std::filesystem::path path(std::u8string(fileName.begin(), fileName.end()));
     std::error_code error;
-    const auto status = std::filesystem::status(fileName, error);
+    const auto status = std::filesystem::status(path, error);
     if (error && error != std::errc::no_such_file_or_directory) {
         throw ELoadError(fileName, "cannot reach the file: " + error.message());
     }
     if (!std::filesystem::exists(status)) throw ELoadError(fileName, "the file does not exist");
     if (!std::filesystem::is_regular_file(status)) throw ELoadError(fileName, "not a regular file");
-    const std::uintmax_t size = std::filesystem::file_size(fileName, error);
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error) throw ELoadError(fileName, "cannot read the file's size: " + error.message());
     if (size > std::uintmax_t(MaxPictureFileBytes))
         throw ELoadError(fileName, "the file is too large for a picture");
 
-    std::ifstream in(fileName, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     if (!in) throw ELoadError(fileName, "cannot open the file");
     const auto read = [&](unsigned char* into, std::size_t count) {
         in.read(reinterpret_cast<char*>(into), std::streamsize(count));

@@ -3,7 +3,13 @@
 unpacked, served from 127.0.0.1 and played in Debian's Chromium, headless,
 through chromedriver. Run by ./test.
 
-    web_e2e.py ZIP [KEEP]      (screenshots of the scenes are kept in KEEP)
+    web_e2e.py ZIP [LINUX_PROGRAM [KEEP]]
+
+The help window, the screen with the most text, is compared pixel for pixel
+with the Linux build's (LINUX_PROGRAM, build/projekt in ./test), drawn in an
+Xvfb of its own: the fonts cut down, HarfBuzz and FreeType built for the web
+must give the same letters in the same places. Screenshots of the scenes are
+kept in KEEP when given.
 
 One table of scenes, played in its order on one page, as a player would go
 from one to the next; the last ones load the page anew with a file missing.
@@ -20,6 +26,7 @@ import zipfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
+import linux_reference  # noqa: E402
 from browser import Failure, Seen, click, key, pixel, tap, wait_until  # noqa: E402
 
 REPOSITORY = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
@@ -242,10 +249,30 @@ def help_window(play):
     if play.at(left - 1, top) == WHITE or play.at(left, top - 1) == WHITE:
         raise Failure("the help window reaches beyond 792 x 466")
     play.shot("help")
+    if play.linux_program:
+        same_as_linux(play, left, top)
     click(play.driver, left + 692, top + 418)
     # The ŠTART plate stands above the window's top edge, shown all along.
     play.wait_colour(left, top, BLACK, "the help window to go after ZAVRIEŤ")
     play.wait_colour(play.width // 2, 320, PLATE, "the NÁVOD plate where the help window stood")
+
+
+def same_as_linux(play, left, top):
+    linux_left, linux_top, linux = linux_reference.help_window(play.linux_program, REPOSITORY, play.width,
+                                                                play.height, PATIENCE)
+    if (linux_left, linux_top) != (left, top):
+        raise Failure(f"the Linux build's help window lies at ({linux_left}, {linux_top}), not ({left}, {top})")
+    web = browser.canvas_pixels(play.driver, left, top, 792, 466)
+    # A letter's edge may be one level of grey apart: FreeType and SDL_ttf built
+    # for wasm round a few edge pixels of overlapping glyphs the other way. A
+    # letter kerned, hinted or placed otherwise differs by far more.
+    off = [(x, y) for y in range(466) for x in range(792) if web[y][x] != linux[y][x]]
+    apart = [(x, y) for x, y in off if max(abs(a - b) for a, b in zip(web[y][x], linux[y][x])) > 1]
+    if apart:
+        x, y = apart[0]
+        raise Failure(f"{len(apart)} pixels of the help window differ from the Linux build's, the first at "
+                      f"({left + x}, {top + y}): {web[y][x]} here, {linux[y][x]} there")
+    print(f"    the help window has the Linux build's pixels ({len(off)} edge pixels one level of grey apart)")
 
 
 def resize(play):
@@ -377,13 +404,16 @@ SCENES = [
 
 
 def main():
-    zip_path, keep = sys.argv[1], (sys.argv[2] if len(sys.argv) > 2 else "")
+    zip_path = sys.argv[1]
+    linux_program = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 and sys.argv[2] else ""
+    keep = sys.argv[3] if len(sys.argv) > 3 else ""
     if keep:
         os.makedirs(keep, exist_ok=True)
     site = browser.Site(zip_path)
     driver = browser.start_chromium(1024, 768)
     play = Play(driver, site, keep)
     play.zip = zip_path
+    play.linux_program = linux_program
     failed = []
     try:
         for name, needs_backend, scene in SCENES:

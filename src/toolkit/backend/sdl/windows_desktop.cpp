@@ -1,12 +1,15 @@
 // The desktop on Windows: SDL's borderless window at the primary monitor's
 // bounds already covers the task bar, so little is left to add.
+// The back end's own names first: windows.h would make macros of some of
+// them (CreateWindow, the VK_ keys) for everything included after it.
+#include "desktop.h"
+
 #include <SDL_syswm.h>
 #include <windows.h>
 
 #include <string>
 
 #include "../windows/program_folder.h"
-#include "desktop.h"
 
 namespace desktop {
 namespace {
@@ -29,6 +32,8 @@ public:
         if (!folder.empty()) SetCurrentDirectoryW(folder.c_str());
         // The game draws in the monitor's own pixels: scaled by Windows for a
         // high-density monitor, its pictures would blur and miss the edges.
+        // The manifest (packaging/windows/vsi.manifest.in) asks for the same
+        // before anything runs, so that Windows never sees two settings.
         SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     }
 

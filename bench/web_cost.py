@@ -39,8 +39,10 @@ from browser import click, key, wait_until  # noqa: E402
 
 MEASURED = float(os.environ.get("SECONDS_MEASURED", "10"))
 # Seconds a page is left to settle before it is measured: a fresh Chromium
-# keeps busy for a while after its start.
-SETTLE = 5
+# keeps busy for a while after its start, and some ten seconds after the last
+# input it does a round of housekeeping of its own (a burst of 6-8 % of a core
+# for two seconds, seen under Esc's box while the program slept in its wait).
+SETTLE = 15
 STARTS = int(os.environ.get("STARTS", "5"))
 WIDTH, HEIGHT = 1920, 1080
 PLATE = (153, 153, 153)

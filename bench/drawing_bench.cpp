@@ -224,10 +224,14 @@ void GameTick(benchmark::State& state)
 // nothing more (the X server's copy to the screen is the server's own time).
 // With `band`, windows are composed a part at a time in a band of half a
 // mebibyte, each part as wide as itself, as the X11 back end shows them.
+// At a scale, the screen is that many device pixels to a unit.
 class MemoryWindows : public Backend {
 public:
-    MemoryWindows(int width, int height, bool band = false)
-        : width_(width), height_(height), bandRows_(band ? std::max(1, 512 * 1024 / 4 / width) : 0)
+    MemoryWindows(int width, int height, bool band = false, double scale = 1)
+        : width_(width),
+          height_(height),
+          bandRows_(band ? std::max(1, 512 * 1024 / 4 / width) : 0),
+          scale_(scale)
     {
         if (band) band_.SetSize(width, bandRows_);
     }
@@ -235,7 +239,8 @@ public:
     int ScreenHeight() const override { return height_; }
     int CreateWindow(int, int, int width, int height, bool) override
     {
-        windows_.push_back(std::make_unique<TBitmap>(width, height));
+        windows_.push_back(
+            std::make_unique<TBitmap>(TScale(scale_).Length(width), TScale(scale_).Length(height)));
         return int(windows_.size()) - 1;
     }
     void DestroyWindow(int) override {}
@@ -246,7 +251,7 @@ public:
     Frame BeginFrame(int window) override
     {
         const TBitmap& pixels = *windows_.at(std::size_t(window));
-        return {pixels.Width(), pixels.Height(), 1, true};
+        return {pixels.Width(), pixels.Height(), scale_, true};
     }
     TBitmap* FramePixels(int window, const TRect& area) override
     {
@@ -270,6 +275,7 @@ private:
     int width_;
     int height_;
     int bandRows_;
+    double scale_;
     TBitmap band_;
     TBitmap view_;
     std::vector<std::unique_ptr<TBitmap>> windows_;
@@ -279,13 +285,13 @@ private:
 // button starts it, with the lice and flashes of a long game on the field.
 class StartedGame {
 public:
-    StartedGame(int width, int height, bool band = false)
+    StartedGame(int width, int height, bool band = false, double scale = 1)
     {
         Application = &application_;
         Screen = &screen_;
         // The game reads its pictures from the working directory.
         std::filesystem::current_path(LICE_DATA_DIR);
-        application_.Initialize(std::make_unique<MemoryWindows>(width, height, band));
+        application_.Initialize(std::make_unique<MemoryWindows>(width, height, band, scale));
         application_.CreateForm(Form1);
         Form1->Show();
         Form1->BitBtn1->Click();
@@ -319,6 +325,18 @@ private:
 void WholeFrame(benchmark::State& state)
 {
     StartedGame started(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
+    for (auto _ : state) {
+        DrawTick(Form1->Game);
+        Form1->Compose();
+        benchmark::ClobberMemory();
+    }
+}
+
+// The same on a screen of half the size in units at scale 2: the device's
+// pixels of the larger screen, drawn for the smaller one's layout.
+void WholeFrameAtScale2(benchmark::State& state)
+{
+    StartedGame started(int(state.range(0)) / 2, int(state.range(1)) / 2, false, 2);
     for (auto _ : state) {
         DrawTick(Form1->Game);
         Form1->Compose();
@@ -360,6 +378,8 @@ BENCHMARK(SpritesSdlBlitScaled)->Apply(FrameSizes);
 BENCHMARK(GameTick)->Apply(FrameSizes);
 BENCHMARK(Composition)->Apply(WindowSizes);
 BENCHMARK(WholeFrame)->Apply(WindowSizes);
+// Named by the device's size, beside the unscaled frame of that size.
+BENCHMARK(WholeFrameAtScale2)->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 
 // Keeps the console output and remembers each time, for the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -426,6 +446,10 @@ public:
                 "%-10s through the band: composition %9.1f = %5.2f x memcpy; whole frame %9.1f = %5.2f x "
                 "memcpy (target <= 2.00)\n",
                 size.c_str(), bandComposition, bandComposition / copy, bandFrame, bandFrame / copy);
+            if (const double scaled = Time(size, "WholeFrameAtScale2"); scaled > 0)
+                std::printf(
+                    "%-10s at scale 2, laid out for half the size: whole frame %9.1f = %5.2f x memcpy\n",
+                    size.c_str(), scaled, scaled / copy);
         }
     }
 

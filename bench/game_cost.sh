@@ -5,7 +5,7 @@
 # a headless sway that draws in software (pixman), as a compositor without a
 # graphics card does.
 #
-#   bench/game_cost.sh [--wayland] [BUILD_DIR]      (default: build, configured in Release)
+#   bench/game_cost.sh [--wayland [--scale S]] [BUILD_DIR]   (default: build, configured in Release)
 #   GAME=OTHER/projekt bench/game_cost.sh ...       (another build of the game, same yardsticks)
 #
 # In Xvfb the first frame is timed against bench/empty_window, the least SDL2
@@ -13,6 +13,9 @@
 # (STARTS times each, 7 unless told) and with D-Bus switched off; the game runs
 # with the environment it is given, so `dbus-run-session bench/game_cost.sh`
 # times it with a session bus. The memory in play is also measured at 3840 x 2160.
+#
+# With --scale S the output is 3840 x 2160 at scale S (2: a 4K panel at 200 %),
+# the game laid out in its units and drawn at its real pixels.
 #
 # On Wayland the first frame is timed the same way against bench/shm_window, the
 # least client that shows one full-screen frame through one wl_shm buffer; both
@@ -33,13 +36,27 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 wayland=
+scale=
 if [ "${1:-}" = --wayland ]; then
     wayland=yes
     shift
+    if [ "${1:-}" = --scale ]; then
+        scale=$2
+        shift 2
+    fi
 fi
 build=$(cd "${1:-$root/build}" && pwd)
 width=1920
 height=1080
+# The output's real pixels; the game's screen is their units.
+device_width=$width
+device_height=$height
+if [ -n "$scale" ]; then
+    device_width=3840
+    device_height=2160
+    width=$(awk -v n="$device_width" -v s="$scale" 'BEGIN { printf "%d", n / s }')
+    height=$(awk -v n="$device_height" -v s="$scale" 'BEGIN { printf "%d", n / s }')
+fi
 starts=${STARTS:-7}
 seconds=10
 
@@ -88,7 +105,11 @@ start_xvfb() {
 
 if [ -n "$wayland" ]; then
     SWAY_TMP=$tmp
-    sway_start "$width" "$height"
+    if [ -n "$scale" ]; then
+        sway_start "$device_width" "$device_height" "output * scale $scale"
+    else
+        sway_start "$width" "$height"
+    fi
     server=$SWAY_PID
     server_name=sway
     pids+=("$server")
@@ -100,6 +121,8 @@ if [ -n "$wayland" ]; then
     pointer() { pointer_to "$@"; }
     click() { click_at "$@"; }
 else
+    # The game takes a Wayland compositor of the session before the X server started here.
+    unset WAYLAND_DISPLAY WAYLAND_SOCKET
     start_xvfb "$width" "$height"
     pixel() {
         import -window root -crop "1x1+$1+$2" +repage -depth 8 rgb:- | od -An -tu1 | xargs
@@ -237,7 +260,8 @@ if [ -n "$wayland" ]; then
     sleep 3
     end_launched
     # Only the window's own: a cursor's images are buffers too, of a few pixels.
-    buffers=$(grep -cE -- "-> .*\\(new id wl_buffer@[0-9]+, ([0-9]+, )?$width, $height," "$tmp/game.err" || true)
+    buffers=$(grep -cE -- "-> .*\\(new id wl_buffer@[0-9]+, ([0-9]+, )?$device_width, $device_height," \
+        "$tmp/game.err" || true)
 fi
 
 # The memory in play on a 4K screen.
@@ -265,8 +289,8 @@ verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t ? "met" : "NOT MET") 
 percent() { awk -v ns="$1" -v s="$seconds" 'BEGIN { printf "%.2f", ns / (s * 1e7) }'; }
 megabytes() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 if [ -n "$wayland" ]; then
-    echo "The game natively on Wayland, in a headless sway drawing with pixman, at ${width} x ${height}" \
-        "($(nproc) cores; clock ticks of 1/$hz s)"
+    echo "The game natively on Wayland, in a headless sway drawing with pixman, at ${device_width} x" \
+        "${device_height}${scale:+ at scale $scale (${width} x ${height} units)} ($(nproc) cores; clock ticks of 1/$hz s)"
     play_target=2
 else
     echo "The game in Xvfb at ${width} x ${height} ($(nproc) cores; clock ticks of 1/$hz s)," \
@@ -299,7 +323,11 @@ printf 'play, %d s:         %d ticks, %.1f ms CPU = %s %% of a core; %s %d ticks
         "$moving_ticks" "$(awk -v n="$moving_ns" 'BEGIN { print n / 1e6 }')" "$(percent "$moving_ns")" \
         "$server_name" "$server_moving" "$play_target" "$(verdict "$(percent "$moving_ns")" "$play_target")"
 if [ -n "$wayland" ]; then
-    printf 'resident in play:   %s MB   (target <= 64 MB: %s)\n' "$(megabytes "$rss")" "$(verdict "$(megabytes "$rss")" 64)"
+    # A scaled 4K output holds as many pixels as an unscaled 4K screen on X11.
+    rss_target=64
+    [ -z "$scale" ] || rss_target=100
+    printf 'resident in play:   %s MB   (target <= %s MB: %s)\n' "$(megabytes "$rss")" "$rss_target" \
+        "$(verdict "$(megabytes "$rss")" "$rss_target")"
     printf 'EGL/GL mapped:      %s   (target none: %s)\n' "${gl_libraries:-none}" \
         "$([ -z "$gl_libraries" ] && echo met || echo NOT MET)"
     printf 'buffers made:       %s from the start through 3 s of play   (target <= 2: %s)\n' "$buffers" \

@@ -12,6 +12,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -56,6 +57,23 @@ std::vector<Output> Outputs()
         {"data/lavy.bmp", bmp([] { return DrawMouse(true); })},
         {"data/pravy.bmp", bmp([] { return DrawMouse(false); })},
     };
+    // The faces again for the scales desktops offer, as the toolkit looks them up
+    // (LoadScaledResource): "res/button_start@1.5.bmp".
+    for (const char* scale : {"1.25", "1.5", "1.75", "2", "2.5", "3"}) {
+        const double factor = std::strtod(scale, nullptr);
+        auto grey = [](std::function<Picture()> draw) {
+            return [draw](const std::string& path) { WriteBmpGrey(path, draw()); };
+        };
+        const std::string at = std::string("@") + scale + ".bmp";
+        outputs.push_back(
+            {"res/button_start" + at, grey([=] { return DrawMenuFace("ŠTART", bold(), factor); })});
+        outputs.push_back(
+            {"res/button_navod" + at, grey([=] { return DrawMenuFace("NÁVOD", bold(), factor); })});
+        outputs.push_back(
+            {"res/button_koniec" + at, grey([=] { return DrawMenuFace("KONIEC", bold(), factor); })});
+        outputs.push_back(
+            {"res/button_zavriet" + at, grey([=] { return DrawCloseFace("ZAVRIEŤ", bold(), factor); })});
+    }
     for (int size : {16, 32, 48, 64, 128, 256, 512})
         outputs.push_back({"packaging/icons/vsi-" + std::to_string(size) + ".png",
                            [size](const std::string& path) { WritePng(path, DrawDesktopIcon(size)); }});

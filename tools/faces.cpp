@@ -17,6 +17,21 @@ constexpr int CapTop = 37;
 constexpr int Baseline = 59;  // the first row below the capitals
 constexpr int AccentTop = 32;
 
+// One rounding of the design's pixels (units) onto the pixels of a face drawn
+// at a scale, the game's own: unit edge u lies on round(u × scale), halves up.
+struct Grid {
+    double scale = 1;
+    int Edge(int u) const { return int(std::floor(double(u) * scale + 0.5)); }
+    // The design's pixel that a pixel of the face lies in.
+    int UnitAt(int d) const
+    {
+        int u = int(std::floor((double(d) + 0.5) / scale));
+        while (Edge(u) > d) --u;
+        while (Edge(u + 1) <= d) ++u;
+        return u;
+    }
+};
+
 // How much of a pixel lies inside a 45-degree cut whose line passes `offset` pixel
 // diagonals from the pixel's centre (positive inside). The soft square filter, a
 // pixel and a half wide, gives the cut three grey steps into the black.
@@ -34,20 +49,27 @@ struct Plate {
     int cutTopLeft, cutBottomRight;
 };
 
-void DrawPlate(Picture& face, const Plate& plate)
+// The sides' darker edges are a pixel of the design wide, as many of the face's
+// as the scale says; the cuts are smoothed over a pixel and a half of the face's
+// own, as sharp at every scale.
+void DrawPlate(Picture& face, const Plate& plate, const Grid& grid)
 {
-    for (int y = plate.top; y <= plate.bottom; ++y) {
-        for (int x = plate.left; x <= plate.right; ++x) {
+    const float scale = float(grid.scale);
+    for (int y = grid.Edge(plate.top); y < grid.Edge(plate.bottom + 1); ++y) {
+        for (int x = grid.Edge(plate.left); x < grid.Edge(plate.right + 1); ++x) {
+            const int ux = grid.UnitAt(x);
+            const int uy = grid.UnitAt(y);
             float grey = 153;
-            if (y == plate.top || x == plate.right)
+            if (uy == plate.top || ux == plate.right)
                 grey = 79;
-            else if (x == plate.left)
+            else if (ux == plate.left)
                 grey = 85;
-            else if (y == plate.bottom)
+            else if (uy == plate.bottom)
                 grey = 86;
-            int s = x + y;
-            float cover =
-                std::min(CutCover(float(s - plate.cutTopLeft)), CutCover(float(plate.cutBottomRight - s)));
+            // The centres' diagonal, in the design's pixels from the cut through them.
+            const float s = (float(x) + 0.5f) / scale + (float(y) + 0.5f) / scale - 1;
+            float cover = std::min(CutCover((s - float(plate.cutTopLeft)) * scale),
+                                   CutCover((float(plate.cutBottomRight) - s) * scale));
             auto v = std::uint8_t(std::lround(grey * cover));
             face.At(x, y) = {v, v, v};
         }
@@ -56,8 +78,10 @@ void DrawPlate(Picture& face, const Plate& plate)
 
 // Lays the word in white over the face: the capitals exactly on rows CapTop to
 // Baseline - 1, the accents squeezed into the rows above them up to AccentTop, the
-// ink centred on the middle of column `centreColumn`.
-void DrawWord(Picture& face, const std::string& word, const std::string& fontFile, int centreColumn)
+// ink centred on the middle of column `centreColumn`; at a scale, on the face's
+// rows under those of the design, rendered from the font for that many.
+void DrawWord(Picture& face, const std::string& word, const std::string& fontFile, int centreColumn,
+              const Grid& grid)
 {
     constexpr int SourcePixels = 240;
     TextMask ink = RenderLine(fontFile, SourcePixels, word);
@@ -65,27 +89,31 @@ void DrawWord(Picture& face, const std::string& word, const std::string& fontFil
     InkBounds round = FindInk(RenderLine(fontFile, SourcePixels, "O"), 0.5f);
     InkBounds all = FindInk(ink, 0.01f);
 
+    const int capRow = grid.Edge(CapTop);
+    const int baseRow = grid.Edge(Baseline);
+    const int accentRow = grid.Edge(AccentTop);
     // Round capitals overshoot the flat ones by a little; that sliver is dropped so
     // that no ink lands outside the capitals' rows.
     const float capTop = float(caps.top), base = float(caps.bottom);
     const float overshoot = float(std::max(caps.top - round.top, 0));
-    const float perRow = (base - capTop) / float(Baseline - CapTop);
+    const float perRow = (base - capTop) / float(baseRow - capRow);
     const float accentTop = float(all.top);
     const float accentBottom = capTop - overshoot;
-    const float accentPerRow = (accentBottom - accentTop) / float(CapTop - AccentTop);
+    const float accentPerRow = (accentBottom - accentTop) / float(capRow - accentRow);
     const float centre = (float(all.left) + float(all.right)) / 2;
+    const float centreX = (float(centreColumn) + 0.5f) * float(grid.scale);
 
-    for (int y = AccentTop; y < Baseline; ++y) {
+    for (int y = accentRow; y < baseRow; ++y) {
         float y0, y1;
-        if (y < CapTop) {
-            y0 = accentTop + float(y - AccentTop) * accentPerRow;
+        if (y < capRow) {
+            y0 = accentTop + float(y - accentRow) * accentPerRow;
             y1 = y0 + accentPerRow;
         } else {
-            y0 = capTop + float(y - CapTop) * perRow;
+            y0 = capTop + float(y - capRow) * perRow;
             y1 = y0 + perRow;
         }
-        for (int x = 0; x < FaceWidth; ++x) {
-            float x0 = centre + (float(x) - float(centreColumn) - 0.5f) * perRow;
+        for (int x = 0; x < face.width; ++x) {
+            float x0 = centre + (float(x) - centreX) * perRow;
             float cover = ink.AreaMean(x0, x0 + perRow, y0, y1);
             if (cover <= 0) continue;
             Color under = FromRgb8(face.At(x, y));
@@ -96,26 +124,28 @@ void DrawWord(Picture& face, const std::string& word, const std::string& fontFil
 
 }  // namespace
 
-Picture DrawMenuFace(const std::string& word, const std::string& fontFile)
+Picture DrawMenuFace(const std::string& word, const std::string& fontFile, double scale)
 {
-    Picture face(FaceWidth, FaceHeight, Rgb8{0, 0, 0});
-    DrawPlate(face, {0, 0, 198, 99, 46, 251});
-    DrawWord(face, word, fontFile, 102);
+    const Grid grid{scale};
+    Picture face(grid.Edge(FaceWidth), grid.Edge(FaceHeight), Rgb8{0, 0, 0});
+    DrawPlate(face, {0, 0, 198, 99, 46, 251}, grid);
+    DrawWord(face, word, fontFile, 102, grid);
     // The button leaves out the colour of this pixel, so it must be the only one.
     const Rgb8 key{59, 59, 59};
     for (Rgb8& p : face.pixels)
         if (p == key) p = {58, 58, 58};
-    face.At(0, FaceHeight - 1) = key;
+    face.At(0, face.height - 1) = key;
     return face;
 }
 
-Picture DrawCloseFace(const std::string& word, const std::string& fontFile)
+Picture DrawCloseFace(const std::string& word, const std::string& fontFile, double scale)
 {
     // A band that leaves the bottom-left corner black, which the button then leaves
     // out together with the rest of the black around the band.
-    Picture face(FaceWidth, FaceHeight, Rgb8{0, 0, 0});
-    DrawPlate(face, {0, 14, 198, 81, 14 + 24, 198 + 81 - 24});
-    DrawWord(face, word, fontFile, 100);
+    const Grid grid{scale};
+    Picture face(grid.Edge(FaceWidth), grid.Edge(FaceHeight), Rgb8{0, 0, 0});
+    DrawPlate(face, {0, 14, 198, 81, 14 + 24, 198 + 81 - 24}, grid);
+    DrawWord(face, word, fontFile, 100, grid);
     return face;
 }
 

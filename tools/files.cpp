@@ -46,6 +46,33 @@ void WriteBmp24(const std::string& path, const Picture& picture)
     WriteBmpFile(path, bmp);
 }
 
+void WriteBmpGrey(const std::string& path, const Picture& picture)
+{
+    BmpFile bmp;
+    bmp.width = picture.width;
+    bmp.height = picture.height;
+    bmp.bitsPerPixel = 8;
+    bmp.compression = 1;
+    bmp.pixelsPerMetre = 3780;
+    bmp.allColoursImportant = true;
+    for (std::uint32_t v = 0; v < 256; ++v) bmp.palette.push_back(v << 16 | v << 8 | v);
+    // Runs of one grey, a row at a time from the bottom, as RLE8 stores them.
+    for (int y = picture.height - 1; y >= 0; --y) {
+        for (int x = 0; x < picture.width;) {
+            const Rgb8 c = picture.At(x, y);
+            if (c.r != c.g || c.g != c.b) throw std::runtime_error(path + ": not a grey picture");
+            int run = 1;
+            while (x + run < picture.width && run < 255 && picture.At(x + run, y) == c) ++run;
+            bmp.encoded.push_back(std::uint8_t(run));
+            bmp.encoded.push_back(c.r);
+            x += run;
+        }
+        bmp.encoded.push_back(0);
+        bmp.encoded.push_back(y == 0 ? 1 : 0);
+    }
+    WriteBmpFile(path, bmp);
+}
+
 void WriteBmp4(const std::string& path, int width, int height, const std::vector<std::uint8_t>& indices,
                const std::array<Rgb8, 16>& palette)
 {

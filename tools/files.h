@@ -12,6 +12,10 @@
 // A 24-bit BMP, bottom row first as the format wants.
 void WriteBmp24(const std::string& path, const Picture& picture);
 
+// An 8-bit BMP of greys, run-length coded: a grey picture drawn large takes a
+// tenth of its plain size.
+void WriteBmpGrey(const std::string& path, const Picture& picture);
+
 // A 4-bit BMP with a 16-colour palette; `indices` holds one palette index per pixel.
 void WriteBmp4(const std::string& path, int width, int height, const std::vector<std::uint8_t>& indices,
                const std::array<Rgb8, 16>& palette);

@@ -9,8 +9,10 @@
 #include "raster.h"
 
 // The faces of the menu buttons and of the help screen's close button, 200 x 100.
-Picture DrawMenuFace(const std::string& word, const std::string& fontFile);
-Picture DrawCloseFace(const std::string& word, const std::string& fontFile);
+// At a scale the faces are drawn from the same design at that many pixels to
+// one of the design's, so that their lettering is as sharp as the game's text.
+Picture DrawMenuFace(const std::string& word, const std::string& fontFile, double scale = 1);
+Picture DrawCloseFace(const std::string& word, const std::string& fontFile, double scale = 1);
 
 // The window icon: 32 x 32 palette indices into the 16 colours of the classic palette.
 struct IconPicture {

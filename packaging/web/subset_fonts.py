@@ -3,8 +3,9 @@
 
     subset_fonts.py TEXTS_H OUT_DIR FONT...
 
-The letters: printable ASCII (the figures, the signs, "OK" and the sentences a
-start-up failure shows) and every letter of the game's texts. Each font keeps
+The letters: every letter of the game's texts, the figures and the minus sign
+of the numbers it shows, and the message box's "OK" (message_box.cpp); the
+sentences of a start that fails are the page's to show, in the browser's fonts. Each font keeps
 its outlines, hinting and kerning (the legacy 'kern' table too), so the text has
 the same pixels as from the whole file; the check after cutting fails the build when any letter of the
 texts that a whole font has is missing from its cut-down file.
@@ -33,7 +34,7 @@ def texts_letters(path):
 def main():
     texts_h, out_dir, fonts = sys.argv[1], sys.argv[2], sys.argv[3:]
     wanted = texts_letters(texts_h)
-    letters = set(map(chr, range(0x20, 0x7F))) | wanted
+    letters = wanted | set("0123456789- OK")
     os.makedirs(out_dir, exist_ok=True)
     # Tables it drops (FontForge's time stamps) are no loss; say nothing of them.
     logging.getLogger("fontTools").setLevel(logging.ERROR)

@@ -11,24 +11,30 @@
 namespace {
 
 constexpr const char* Usage =
-    "Usage: vsi [--help | --version]\n"
+    "Usage: vsi [-h | --help | --version]\n"
     "Starts Vši, the lice shooting gallery, full screen.\n"
     "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n";
+    "  -h, --help  show this help and exit\n"
+    "  --version   show the version and exit\n";
+
+// -h as well, as most commands take it.
+bool AsksHelp(const char* argument)
+{
+    return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
+}
 
 // Answers the command line when it asks for something other than the game:
 // the status to end with, or -1 to play.
 int AnswerCommandLine(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") != 0 && std::strcmp(argv[i], "--version") != 0) {
+        if (!AsksHelp(argv[i]) && std::strcmp(argv[i], "--version") != 0) {
             std::cerr << "vsi: unknown argument '" << argv[i] << "'\n" << Usage;
             return 2;
         }
     }
     if (argc < 2) return -1;
-    if (std::strcmp(argv[1], "--help") == 0)
+    if (AsksHelp(argv[1]))
         std::cout << Usage;
     else
         std::cout << "vsi " LICE_VERSION "\n";

@@ -24,9 +24,10 @@ inline constexpr const char* Reload2 = "ale môžete nabíjať, až keď sa vám
 inline constexpr const char* Reload3 = "Za každé dobitie sa vám odráta 60 bodov.";
 
 // Credit lines of the help screen.
-// Changed on purpose: the original's named a person, a school year and an e-mail address; these name nobody.
+// Changed on purpose: the original's named a person, a school year and an e-mail address; these name nobody,
+// and say only what holds on every platform the game runs on.
 inline constexpr const char* Credit1 = "Autori: vývojári projektu";
-inline constexpr const char* Credit2 = "Vznikla ako voľný prepis starej školskej hry pre Linux.";
+inline constexpr const char* Credit2 = "Vznikla ako voľný prepis starej školskej hry.";
 inline constexpr const char* Credit3 = "Chyby hláste na stránke projektu.";
 
 }  // namespace texts

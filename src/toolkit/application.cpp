@@ -260,12 +260,20 @@ void TApplication::ApplyCursor()
     const auto it = Screen->Cursors.find(id);
     const TCursorImage* image = it == Screen->Cursors.end() ? nullptr : &it->second;
     const bool sameImage = image ? appliedImage_ && *appliedImage_ == *image : !appliedImage_;
-    if (cursorApplied_ && id == appliedCursor_ && sameImage) return;
-    backend_->SetCursor(id, image);
+    const bool sameScale = !image || appliedScale_ == Screen->Scale;
+    if (cursorApplied_ && id == appliedCursor_ && sameImage && sameScale) return;
     cursorApplied_ = true;
     appliedCursor_ = id;
+    appliedScale_ = Screen->Scale;
     if (image)
         appliedImage_ = *image;
     else
         appliedImage_.reset();
+    // The back end shows the picture at the device's pixels, each of ours as many of them as the scale says.
+    if (image && Screen->Scale != 1) {
+        const TCursorImage onDevice = ScaledCursor(*image, TScale(Screen->Scale));
+        backend_->SetCursor(id, &onDevice);
+        return;
+    }
+    backend_->SetCursor(id, image);
 }

@@ -20,8 +20,12 @@ struct BackendEvent;
 // The primary screen and the application-wide pointer.
 class TScreen {
 public:
+    // In units of the desktop (Wayland's logical pixels, Windows' device-independent ones).
     int Width = 0;
     int Height = 0;
+    // Device pixels to a unit, as the main form's window last showed a frame:
+    // what pictures, text and pointers are made for.
+    double Scale = 1;
     // The pointer shown over every window of the program, message boxes included:
     // a standard one (crDefault, crHandPoint) or a number entered in Cursors.
     TCursor Cursor = crDefault;
@@ -121,7 +125,8 @@ private:
     int eventsInARow_ = 0;
     bool cursorApplied_ = false;
     TCursor appliedCursor_ = crDefault;
-    std::optional<TCursorImage> appliedImage_;
+    std::optional<TCursorImage> appliedImage_;  // in units, as the program entered it
+    double appliedScale_ = 1;
 };
 
 extern TApplication* Application;

@@ -2,6 +2,7 @@
 // and runs, and our own for pixels read through colour masks.
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <memory>
 
 #include "graphics.h"
@@ -255,4 +256,26 @@ void TBitmap::LoadFromResourceName(const std::string& name)
     const TResource* resource = FindResource(name);
     if (!resource) throw ELoadError(name, "no such resource in the program");
     LoadFromMemory(resource->Data, resource->Size, name);
+    resource_ = name;
+    resourceVersion_ = version_;
+}
+
+TScaledPicture LoadScaledResource(const std::string& name, double scale)
+{
+    // The scales desktops offer most; tools/ draws every picture the program
+    // carries at each of them.
+    static constexpr const char* Drawn[] = {"1.25", "1.5", "1.75", "2", "2.5", "3"};
+    const char* chosen = nullptr;
+    for (const char* drawn : Drawn) {
+        chosen = drawn;
+        if (std::strtod(drawn, nullptr) >= scale - 1e-9) break;
+    }
+    TScaledPicture scaled;
+    const std::string scaledName = name + "@" + chosen;
+    const TResource* resource = scale > 1 ? FindResource(scaledName) : nullptr;
+    if (!resource) return scaled;
+    scaled.Picture = std::make_unique<TBitmap>();
+    scaled.Picture->LoadFromMemory(resource->Data, resource->Size, scaledName);
+    scaled.Scale = std::strtod(chosen, nullptr);
+    return scaled;
 }

@@ -352,7 +352,7 @@ TRect DrawGraphic(TBitmap* dest, const Edges& e, TGraphic* graphic, const TRect&
 
 void TCanvas::Note(const TRect& drawn)
 {
-    if (noting_ && drawn.Left < drawn.Right) drawings_.push_back(drawn);
+    if (noting_ && drawn.Left < drawn.Right) drawings_.push_back(Scale.UnitsCovering(drawn));
 }
 
 void TCanvas::NoteDrawings(bool on)
@@ -366,26 +366,49 @@ std::vector<TRect> TCanvas::TakeDrawings()
     return std::exchange(drawings_, {});
 }
 
+namespace {
+
+Edges DeviceEdges(const TScale& scale, std::int64_t left, std::int64_t top, std::int64_t right,
+                  std::int64_t bottom)
+{
+    return {scale.Edge(left), scale.Edge(top), scale.Edge(right), scale.Edge(bottom)};
+}
+
+int ClampToInt(std::int64_t v)
+{
+    return int(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+TRect DeviceRect(const TScale& scale, const TRect& r)
+{
+    const Edges e = DeviceEdges(scale, r.Left, r.Top, r.Right, r.Bottom);
+    return Rect(ClampToInt(e.left), ClampToInt(e.top), ClampToInt(e.right), ClampToInt(e.bottom));
+}
+
+}  // namespace
+
 void TCanvas::StretchDraw(const TRect& rect, TGraphic* graphic)
 {
     TBitmap* dest = target_();
     if (!dest) return;
-    Note(DrawGraphic(dest, {rect.Left, rect.Top, rect.Right, rect.Bottom}, graphic, WholeOf(*dest)));
+    Note(DrawGraphic(dest, DeviceEdges(Scale, rect.Left, rect.Top, rect.Right, rect.Bottom), graphic,
+                     WholeOf(*dest)));
 }
 
 void TCanvas::StretchDrawWithin(const TRect& rect, TGraphic* graphic, const TRect& within)
 {
     TBitmap* dest = target_();
     if (!dest) return;
-    const TRect clip = Intersect(within, WholeOf(*dest));
-    Note(DrawGraphic(dest, {rect.Left, rect.Top, rect.Right, rect.Bottom}, graphic, clip));
+    const TRect clip = Intersect(DeviceRect(Scale, within), WholeOf(*dest));
+    Note(DrawGraphic(dest, DeviceEdges(Scale, rect.Left, rect.Top, rect.Right, rect.Bottom), graphic, clip));
 }
 
 void TCanvas::Draw(int x, int y, TGraphic* graphic)
 {
     TBitmap* dest = target_();
     if (!dest || !graphic) return;
-    const Edges e{x, y, std::int64_t(x) + graphic->Width(), std::int64_t(y) + graphic->Height()};
+    const Edges e =
+        DeviceEdges(Scale, x, y, std::int64_t(x) + graphic->Width(), std::int64_t(y) + graphic->Height());
     Note(DrawGraphic(dest, e, graphic, WholeOf(*dest)));
 }
 
@@ -393,7 +416,7 @@ void TCanvas::FillRect(const TRect& rect)
 {
     TBitmap* dest = target_();
     if (!dest) return;
-    const TRect r = Intersect(rect, WholeOf(*dest));
+    const TRect r = Intersect(DeviceRect(Scale, rect), WholeOf(*dest));
     Fill(*dest, r, Brush.Color);
     Note(r);
 }
@@ -402,17 +425,16 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
 {
     TBitmap* dest = target_();
     if (!dest) return;
-    const TTextMask mask = RenderText(Font, text);
-    const auto clampToInt = [](std::int64_t v) {
-        return int(
-            std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    };
-    const TRect box =
-        Rect(x, y, clampToInt(std::int64_t(x) + mask.Width), clampToInt(std::int64_t(y) + mask.Height));
+    const TScaledText scaled = RenderTextAt(Font, text, Scale.Factor());
+    const TRect box = DeviceRect(Scale, Rect(x, y, ClampToInt(std::int64_t(x) + scaled.Width),
+                                             ClampToInt(std::int64_t(y) + scaled.Height)));
     // A solid brush notes the box as it fills it; the text lies within it.
-    if (Brush.Style == TBrushStyle::Solid)
-        FillRect(box);
-    else
+    if (Brush.Style == TBrushStyle::Solid) {
+        const TRect r = Intersect(box, WholeOf(*dest));
+        Fill(*dest, r, Brush.Color);
+        Note(r);
+    } else {
         Note(Intersect(box, WholeOf(*dest)));
-    BlendText(*dest, x, y, mask, Font.Color);
+    }
+    BlendText(*dest, box.Left, box.Top, scaled.Mask, Font.Color);
 }

@@ -7,6 +7,7 @@
 
 #include "fonts.h"
 #include "graphics.h"
+#include "scale.h"
 
 enum class TBrushStyle { Solid, Clear };
 
@@ -16,7 +17,10 @@ struct TBrush {
 };
 
 // Draws on a bitmap. The bitmap is asked for at every drawing, so a surface may
-// create its picture at the first drawing (see TImage).
+// create its picture at the first drawing (see TImage). Places and sizes are in
+// units of Scale: a surface's picture holds the device's pixels, and each
+// drawing covers the device pixels under its rectangle in units; pictures are
+// stretched onto them by the same rule, text is rendered at the device's size.
 class TCanvas {
 public:
     using TargetFn = std::function<TBitmap*()>;
@@ -42,11 +46,19 @@ public:
     void NoteDrawings(bool on);
     // The rectangles noted since the last call, in the order drawn; the list is emptied.
     std::vector<TRect> TakeDrawings();
+    // Notes a rectangle of units drawn over past the canvas (a picture made anew for another scale).
+    void NoteDrawn(const TRect& units)
+    {
+        if (noting_ && !IsEmpty(units)) drawings_.push_back(units);
+    }
 
     TFont Font;
     TBrush Brush;
+    // 1 for a bitmap's own canvas; a surface's is at the scale its picture was made at.
+    TScale Scale;
 
 private:
+    // Notes the device pixels drawn on, as the rectangle of units that covers them.
     void Note(const TRect& drawn);
 
     TargetFn target_;

@@ -2,6 +2,7 @@
 #include "controls.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -35,6 +36,17 @@ TPictureState TPictureState::Of(const TBitmap* bitmap)
             bitmap->Version()};
 }
 
+TRect TControl::DeviceRect(int x, int y, const TRect& own) const
+{
+    const TScale& scale = place_.Scale;
+    if (scale.IsOne()) return Rect(x + own.Left, y + own.Top, x + own.Right, y + own.Bottom);
+    const int left = scale.Edge(place_.Left);
+    const int top = scale.Edge(place_.Top);
+    return Rect(x + scale.Edge(place_.Left + own.Left) - left, y + scale.Edge(place_.Top + own.Top) - top,
+                x + scale.Edge(place_.Left + own.Right) - left,
+                y + scale.Edge(place_.Top + own.Bottom) - top);
+}
+
 void TControl::SetBounds(int left, int top, int width, int height)
 {
     Left = left;
@@ -47,10 +59,23 @@ void TControl::SetBounds(int left, int top, int width, int height)
 
 TImage::TImage(TCustomForm* owner)
     : TControl(owner), canvas_([this] {
-          if (!picture_) picture_ = std::make_unique<TBitmap>(std::max(Width, 0), std::max(Height, 0));
+          if (!picture_) {
+              // The picture holds the device's pixels under the surface, drawn on in units.
+              canvas_.Scale = Owner ? Owner->Scale() : TScale();
+              madeWidth_ = std::max(Width, 0);
+              madeHeight_ = std::max(Height, 0);
+              picture_ = std::make_unique<TBitmap>(canvas_.Scale.Length(madeWidth_),
+                                                   canvas_.Scale.Length(madeHeight_));
+          }
           return picture_.get();
       })
 {
+}
+
+int TImage::PictureUnits(int pixels, int made) const
+{
+    if (pixels == canvas_.Scale.Length(made)) return made;
+    return int(std::floor(double(pixels) / canvas_.Scale.Factor()));
 }
 
 void TImage::Paint(TBitmap& target, int x, int y)
@@ -62,28 +87,56 @@ void TImage::Paint(TBitmap& target, int x, int y)
         key = picture_->TransparentColor();
         keyOrNull = &key;
     }
+    const TRect box = DeviceRect(x, y, Rect(0, 0, Width, Height));
     if (Stretch) {
-        StretchBlit(target, Rect(x, y, x + Width, y + Height), *picture_, keyOrNull);
+        StretchBlit(target, box, *picture_, keyOrNull);
         return;
     }
-    const int w = picture_->Width();
-    const int h = picture_->Height();
-    if (w <= Width && h <= Height) {
-        StretchBlit(target, Rect(x, y, x + w, y + h), *picture_, keyOrNull);
+    // Pixel for pixel at the scale it was made at, stretched at another.
+    int w = picture_->Width();
+    int h = picture_->Height();
+    if (!(Place().Scale == canvas_.Scale)) {
+        const TRect units = Rect(0, 0, PictureUnits(w, madeWidth_), PictureUnits(h, madeHeight_));
+        const TRect device = DeviceRect(x, y, units);
+        w = device.Right - device.Left;
+        h = device.Bottom - device.Top;
+    }
+    const int boxWidth = box.Right - box.Left;
+    const int boxHeight = box.Bottom - box.Top;
+    if (w <= boxWidth && h <= boxHeight) {
+        StretchBlit(target, Rect(box.Left, box.Top, box.Left + w, box.Top + h), *picture_, keyOrNull);
         return;
     }
     // A picture larger than the surface shows its top-left part only.
-    TBitmap part(std::min(w, Width), std::min(h, Height));
+    TBitmap part(std::min(w, boxWidth), std::min(h, boxHeight));
     StretchBlit(part, Rect(0, 0, w, h), *picture_, nullptr);
-    StretchBlit(target, Rect(x, y, x + part.Width(), y + part.Height()), part, keyOrNull);
+    StretchBlit(target, Rect(box.Left, box.Top, box.Left + part.Width(), box.Top + part.Height()), part,
+                keyOrNull);
 }
 
 TRect TImage::OpaqueRect() const
 {
     if (!picture_ || picture_->Empty() || Transparent || Width <= 0 || Height <= 0) return TRect{};
     if (Stretch) return PaintedRect();
-    return Rect(Left, Top, Left + std::min(picture_->Width(), Width),
-                Top + std::min(picture_->Height(), Height));
+    return Rect(Left, Top, Left + std::min(PictureUnits(picture_->Width(), madeWidth_), Width),
+                Top + std::min(PictureUnits(picture_->Height(), madeHeight_), Height));
+}
+
+void TImage::ScaleChanged(const TScale& scale)
+{
+    if (!picture_ || scale == canvas_.Scale) return;
+    // What the picture shows is kept, picked anew for the device's new pixels,
+    // and counts as drawn over: whoever puts back only what was drawn since
+    // paints it all again, at the new scale.
+    const int width = PictureUnits(picture_->Width(), madeWidth_);
+    const int height = PictureUnits(picture_->Height(), madeHeight_);
+    TBitmap resampled(scale.Length(width), scale.Length(height));
+    StretchBlit(resampled, Rect(0, 0, resampled.Width(), resampled.Height()), *picture_, nullptr);
+    *picture_ = resampled;
+    canvas_.Scale = scale;
+    madeWidth_ = width;
+    madeHeight_ = height;
+    canvas_.NoteDrawn(Rect(0, 0, width, height));
 }
 
 bool TImage::TakeLookChange()
@@ -93,6 +146,9 @@ bool TImage::TakeLookChange()
     const Look before = std::exchange(look_, now);
     std::optional<std::vector<TRect>> drawn;
     if (picture_) drawn = picture_->TakeChangedAreas();
+    // The picture's pixels are the device's: the parts are told in units.
+    if (drawn && !canvas_.Scale.IsOne())
+        for (TRect& area : *drawn) area = canvas_.Scale.UnitsCovering(area);
     if (now == before) return false;
     // Drawn on through its canvas in a few places only, as a game's field is from
     // one tick to the next: only those parts are shown again.
@@ -117,7 +173,7 @@ void TImage::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 
 // --- TLabel
 
-TLabel::TLabel(TCustomForm* owner) : TControl(owner)
+TLabel::TLabel(TCustomForm* owner) : TControl(owner), maskScale_(owner ? owner->Scale().Factor() : 1)
 {
     Resize();
 }
@@ -137,13 +193,27 @@ void TLabel::SetFont(const TFont& font)
 void TLabel::Resize()
 {
     changed_ = true;
-    mask_ = RenderText(font_, caption_);
-    Width = mask_.Width;
-    Height = mask_.Height;
+    TScaledText text = RenderTextAt(font_, caption_, maskScale_);
+    mask_ = std::move(text.Mask);
+    boxWidth_ = text.Width;
+    boxHeight_ = text.Height;
+    Width = boxWidth_;
+    Height = boxHeight_;
+}
+
+void TLabel::ScaleChanged(const TScale& scale)
+{
+    if (scale.Factor() == maskScale_) return;
+    maskScale_ = scale.Factor();
+    Resize();
 }
 
 void TLabel::Paint(TBitmap& target, int x, int y)
 {
+    // A label of another form's scale (a dialog shown into a window at another) is rendered for this one.
+    if (Place().Scale.Factor() != maskScale_)
+        mask_ = RenderTextAt(font_, caption_, Place().Scale.Factor()).Mask;
+    maskScale_ = Place().Scale.Factor();
     BlendText(target, x, y, mask_, font_.Color);
 }
 
@@ -159,13 +229,17 @@ TStaticText::TStaticText(TCustomForm* owner) : TControl(owner) {}
 void TStaticText::Paint(TBitmap& target, int x, int y)
 {
     if (Width <= 0 || Height <= 0) return;
-    Fill(target, Rect(x, y, x + Width, y + Height), Owner ? Owner->Color : clBtnFace);
-    if (Caption != renderedCaption_ || !SameFont(Font, renderedFont_) || mask_.Height == 0) {
-        mask_ = RenderText(Font, Caption);
+    const TRect box = DeviceRect(x, y, Rect(0, 0, Width, Height));
+    Fill(target, box, Owner ? Owner->Color : clBtnFace);
+    const double scale = Place().Scale.Factor();
+    if (Caption != renderedCaption_ || !SameFont(Font, renderedFont_) || scale != renderedScale_ ||
+        mask_.Height == 0) {
+        mask_ = RenderTextAt(Font, Caption, scale).Mask;
         renderedCaption_ = Caption;
         renderedFont_ = Font;
+        renderedScale_ = scale;
     }
-    BlendText(target, x, y, Crop(mask_, Width, Height), Font.Color);
+    BlendText(target, x, y, Crop(mask_, box.Right - box.Left, box.Bottom - box.Top), Font.Color);
 }
 
 bool TStaticText::TakeLookChange()
@@ -214,44 +288,75 @@ bool TBitBtn::TakeLookChange()
     return changed;
 }
 
+const TBitmap& TBitBtn::GlyphAtScale()
+{
+    const double scale = Place().Scale.Factor();
+    if (scale == 1 || Glyph.Empty()) return Glyph;
+    const TPictureState from = TPictureState::Of(&Glyph);
+    if (scale != scaledFor_ || !(from == scaledFrom_)) {
+        scaledFor_ = scale;
+        scaledFrom_ = from;
+        scaledGlyph_ = TBitmap();
+        if (DrawGlyph) {
+            scaledGlyph_ = DrawGlyph(scale);
+        } else if (const std::string name = Glyph.LoadedResource(); !name.empty()) {
+            TScaledPicture drawn = LoadScaledResource(name, scale);
+            if (drawn.Picture) scaledGlyph_ = *drawn.Picture;
+        }
+    }
+    return scaledGlyph_.Empty() ? Glyph : scaledGlyph_;
+}
+
 void TBitBtn::Paint(TBitmap& target, int x, int y)
 {
     if (Width <= 0 || Height <= 0) return;
     // The button is drawn whole on its own face first, so the glyph and the
-    // focus rectangle are clipped to the button and not to the window.
-    TBitmap face(Width, Height);
-    Fill(face, Rect(0, 0, Width, Height), clBtnFace);
+    // focus rectangle are clipped to the button and not to the window. Its
+    // rims and dots are units of the screen, rounded onto the device as
+    // everything else is.
+    const TRect box = DeviceRect(x, y, Rect(0, 0, Width, Height));
+    const auto on = [&](const TRect& own) {
+        const TRect r = DeviceRect(x, y, own);
+        return Rect(r.Left - box.Left, r.Top - box.Top, r.Right - box.Left, r.Bottom - box.Top);
+    };
+    TBitmap face(box.Right - box.Left, box.Bottom - box.Top);
+    Fill(face, Rect(0, 0, face.Width(), face.Height()), clBtnFace);
     const TColor light = clWhite;
     const TColor dark = MakeColor(105, 105, 105);
     const TColor shade = MakeColor(160, 160, 160);
     const TColor topLeft = held_ ? dark : light;
     const TColor bottomRight = held_ ? light : dark;
-    Fill(face, Rect(0, 0, Width, 1), topLeft);
-    Fill(face, Rect(0, 0, 1, Height), topLeft);
-    Fill(face, Rect(0, Height - 1, Width, Height), bottomRight);
-    Fill(face, Rect(Width - 1, 0, Width, Height), bottomRight);
+    Fill(face, on(Rect(0, 0, Width, 1)), topLeft);
+    Fill(face, on(Rect(0, 0, 1, Height)), topLeft);
+    Fill(face, on(Rect(0, Height - 1, Width, Height)), bottomRight);
+    Fill(face, on(Rect(Width - 1, 0, Width, Height)), bottomRight);
     if (held_) {
-        Fill(face, Rect(1, 1, Width - 1, 2), shade);
-        Fill(face, Rect(1, 1, 2, Height - 1), shade);
+        Fill(face, on(Rect(1, 1, Width - 1, 2)), shade);
+        Fill(face, on(Rect(1, 1, 2, Height - 1)), shade);
     } else {
-        Fill(face, Rect(1, Height - 2, Width - 1, Height - 1), shade);
-        Fill(face, Rect(Width - 2, 1, Width - 1, Height - 1), shade);
+        Fill(face, on(Rect(1, Height - 2, Width - 1, Height - 1)), shade);
+        Fill(face, on(Rect(Width - 2, 1, Width - 1, Height - 1)), shade);
     }
 
     if (!Glyph.Empty()) {
-        const TColor key = Glyph.Pixel(0, Glyph.Height() - 1);
+        const TBitmap& glyph = GlyphAtScale();
+        const TColor key = glyph.Pixel(0, glyph.Height() - 1);
         const int shift = held_ ? 1 : 0;
         const int gx = (Width - Glyph.Width()) / 2 + shift;
         const int gy = (Height - Glyph.Height()) / 2 + shift;
-        StretchBlit(face, Rect(gx, gy, gx + Glyph.Width(), gy + Glyph.Height()), Glyph, &key);
+        StretchBlit(face, on(Rect(gx, gy, gx + Glyph.Width(), gy + Glyph.Height())), glyph, &key);
     }
 
     if (Focused()) {
         // A dotted rectangle that inverts every other pixel, so it shows on any glyph.
         const int right = Width - 5;
         const int bottom = Height - 5;
-        const auto dot = [&face](int px, int py) {
-            if ((px + py) % 2 == 0) face.SetPixel(px, py, face.Pixel(px, py) ^ 0xFFFFFFu);
+        const auto dot = [&](int px, int py) {
+            if ((px + py) % 2 != 0) return;
+            const TRect r = on(Rect(px, py, px + 1, py + 1));
+            for (int dy = r.Top; dy < r.Bottom; ++dy)
+                for (int dx = r.Left; dx < r.Right; ++dx)
+                    face.SetPixel(dx, dy, face.Pixel(dx, dy) ^ 0xFFFFFFu);
         };
         if (right >= 4 && bottom >= 4) {
             for (int px = 4; px <= right; ++px) {
@@ -264,5 +369,5 @@ void TBitBtn::Paint(TBitmap& target, int x, int y)
             }
         }
     }
-    StretchBlit(target, Rect(x, y, x + Width, y + Height), face, nullptr);
+    StretchBlit(target, box, face, nullptr);
 }

@@ -42,6 +42,12 @@ public:
     // The button holding the keyboard focus, or null when the form itself holds it.
     // A button that is hidden loses the focus.
     TBitBtn* ActiveControl = nullptr;
+    // Device pixels to a unit in the window the form last showed in (the
+    // screen's before it first shows): what its controls make pictures and text for.
+    const TScale& Scale() const { return scale_; }
+
+protected:
+    TScale scale_;
 };
 
 // What a picture held when a window last showed it: the same bitmap, pixels and
@@ -77,8 +83,11 @@ public:
     }
 
     // Draws the control into `target` with its top-left corner at (x, y); the
-    // form gives it the part of the window being composed.
+    // form gives it the part of the window being composed, in the device's
+    // pixels, and says beforehand where the control lies (Place).
     virtual void Paint(TBitmap& target, int x, int y) = 0;
+    // The device's scale changed: what the control keeps at the old one is made anew.
+    virtual void ScaleChanged(const TScale& /*scale*/) {}
     // Where the control paints, in its form's client area.
     virtual TRect PaintedRect() const { return Rect(Left, Top, Left + Width, Top + Height); }
     // The part it covers with pixels of its own: what lies beneath never shows there.
@@ -97,9 +106,22 @@ public:
     virtual void CancelPress() {}
     virtual bool IsButton() const { return false; }
 
+protected:
+    // Where the control lies as it paints: the scale, and its top-left corner in
+    // units of its window, from which its own edges are rounded onto the device.
+    struct TPlace {
+        TScale Scale;
+        int Left = 0;
+        int Top = 0;
+    };
+    const TPlace& Place() const { return place_; }
+    // A rectangle of the control's own units in the pixels painted, its corner at (x, y).
+    TRect DeviceRect(int x, int y, const TRect& own) const;
+
 private:
     friend class TForm;
     TRect composed_;  // where the form last composed it; empty while hidden
+    TPlace place_;
 };
 
 // A picture surface. It has no picture until the first drawing on its Canvas,
@@ -114,6 +136,9 @@ public:
     // Lets the picture go: the surface shows nothing, and the next drawing makes
     // a new picture of the surface's size at that moment.
     void ReleasePicture() { picture_.reset(); }
+    // Whether there is a picture made for the surface's present size (in
+    // units: at another scale it is the same picture, picked anew).
+    bool PictureFits() const { return picture_ && madeWidth_ == Width && madeHeight_ == Height; }
 
     bool Transparent = false;  // leaves out the picture's bottom-left colour
     bool Stretch = false;      // scales the picture to the surface's size
@@ -125,8 +150,16 @@ public:
     std::vector<TRect> TakeChangedParts() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
 
+    // The picture is made at the scale of the moment and drawn on in units; at
+    // another scale it is stretched until it is made anew.
+    void ScaleChanged(const TScale& scale) override;
+
 private:
+    // The picture's size in units: what it was made for, or its pixels over its scale.
+    int PictureUnits(int pixels, int made) const;
     std::unique_ptr<TBitmap> picture_;
+    int madeWidth_ = 0;  // the surface's size when the picture was made
+    int madeHeight_ = 0;
     std::vector<TRect> changedParts_;
     TCanvas canvas_;
     struct Look {
@@ -152,14 +185,18 @@ public:
 
     void Paint(TBitmap& target, int x, int y) override;
     // The text's own box: a label paints its whole caption wherever its bounds say.
-    TRect PaintedRect() const override { return Rect(Left, Top, Left + mask_.Width, Top + mask_.Height); }
+    TRect PaintedRect() const override { return Rect(Left, Top, Left + boxWidth_, Top + boxHeight_); }
     bool TakeLookChange() override;
+    void ScaleChanged(const TScale& scale) override;
 
 private:
     void Resize();
     std::string caption_;
     TFont font_;
-    TTextMask mask_;
+    TTextMask mask_;  // at the device's pixels
+    double maskScale_ = 1;
+    int boxWidth_ = 0;
+    int boxHeight_ = 0;
     bool changed_ = true;  // caption or font set since the last TakeLookChange
 };
 
@@ -176,9 +213,10 @@ public:
     bool TakeLookChange() override;
 
 private:
-    // The text as last rendered, kept while caption and font stay the same.
+    // The text as last rendered, kept while caption, font and scale stay the same.
     std::string renderedCaption_;
     TFont renderedFont_;
+    double renderedScale_ = 1;
     TTextMask mask_;
     std::string lookCaption_;
     TFont lookFont_;
@@ -192,6 +230,10 @@ public:
 
     // The picture, centred on the face; its bottom-left colour shows the face.
     TBitmap Glyph;
+    // Draws the glyph anew for a scale other than 1, as sharp as that scale
+    // allows (text at its size). Without it, a glyph loaded from the program's
+    // resources takes the one drawn for the scale there, and any other is stretched.
+    std::function<TBitmap(double scale)> DrawGlyph;
     bool TabStop = true;
     TNotifyEvent OnClick;
 
@@ -211,7 +253,12 @@ public:
     void CancelPress() override { held_ = false; }
 
 private:
+    // The glyph to show at the place's scale, and the device rectangle it fills.
+    const TBitmap& GlyphAtScale();
     bool held_ = false;
+    TBitmap scaledGlyph_;
+    TPictureState scaledFrom_;
+    double scaledFor_ = 1;
     struct Look {
         TPictureState glyph;
         bool held = false;

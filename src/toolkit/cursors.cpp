@@ -41,6 +41,23 @@ TCursorImage TCursorImage::FromText(const std::vector<std::string>& rows, int ho
     return image;
 }
 
+TCursorImage ScaledCursor(const TCursorImage& image, const TScale& scale)
+{
+    if (scale.IsOne()) return image;
+    TCursorImage scaled;
+    scaled.Width = scale.Length(image.Width);
+    scaled.Height = scale.Length(image.Height);
+    scaled.HotX = scale.Edge(image.HotX);
+    scaled.HotY = scale.Edge(image.HotY);
+    scaled.Scale = image.Scale * scale.Factor();
+    scaled.Pixels.resize(std::size_t(scaled.Width) * std::size_t(scaled.Height));
+    for (int y = 0; y < scaled.Height; ++y)
+        for (int x = 0; x < scaled.Width; ++x)
+            scaled.Pixels[std::size_t(y) * std::size_t(scaled.Width) + std::size_t(x)] = image.At(
+                std::min(scale.UnitAt(x), image.Width - 1), std::min(scale.UnitAt(y), image.Height - 1));
+    return scaled;
+}
+
 namespace {
 
 const TResource& Resource(const std::string& name)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics.h"
+#include "scale.h"
 
 using TCursor = int;
 constexpr TCursor crDefault = 0;
@@ -21,6 +22,9 @@ struct TCursorImage {
     int Height = 32;
     int HotX = 0;
     int HotY = 0;
+    // Device pixels to a unit of the screen the picture is drawn for: 1 for the
+    // program's own pictures, the frame's scale for one handed to a back end.
+    double Scale = 1;
     std::vector<Pixel> Pixels;  // Width * Height, top row first
 
     // Rows of text: 'X' black, 'O' white, '.' transparent, '~' inverting.
@@ -31,10 +35,14 @@ struct TCursorImage {
     friend bool operator==(const TCursorImage& a, const TCursorImage& b)
     {
         return a.Width == b.Width && a.Height == b.Height && a.HotX == b.HotX && a.HotY == b.HotY &&
-               a.Pixels.size() == b.Pixels.size() &&
+               a.Scale == b.Scale && a.Pixels.size() == b.Pixels.size() &&
                (a.Pixels.empty() || std::memcmp(a.Pixels.data(), b.Pixels.data(), a.Pixels.size()) == 0);
     }
 };
+
+// The pointer at the device's pixels: each of its pixels covers the device
+// pixels under it, and its hot spot is the first device pixel of its own.
+TCursorImage ScaledCursor(const TCursorImage& image, const TScale& scale);
 
 // A pointer compiled into the executable (see resources.h), kept as a text
 // picture: "hotspot X Y", then 32 rows of 32 characters as FromText reads them.

@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -83,9 +84,10 @@ std::size_t OpenFonts()
     return Cache().Count();
 }
 
-TTextMask RenderText(const TFont& font, const std::string& text)
+namespace {
+
+TTextMask Render(TTF_Font* ttf, const std::string& text)
 {
-    TTF_Font* ttf = Cache().Get(font);
     TTextMask mask;
     mask.Height = TTF_FontHeight(ttf);
     if (text.empty()) return mask;
@@ -110,6 +112,43 @@ TTextMask RenderText(const TFont& font, const std::string& text)
         for (int x = 0; x < w; ++x) out[x] = std::uint8_t(row[x] >> 24);
     }
     return mask;
+}
+
+// Units that hold `pixels` device pixels wherever they start: a box's device
+// width may come out one pixel short of its length times the scale.
+int UnitsHolding(int pixels, double scale)
+{
+    return pixels <= 0 ? 0 : int(std::ceil(double(pixels + 1) / scale));
+}
+
+}  // namespace
+
+TTextMask RenderText(const TFont& font, const std::string& text)
+{
+    return Render(Cache().Get(font), text);
+}
+
+TScaledText RenderTextAt(const TFont& font, const std::string& text, double scale)
+{
+    TScaledText scaled;
+    if (scale == 1) {
+        scaled.Mask = RenderText(font, text);
+        scaled.Width = scaled.Mask.Width;
+        scaled.Height = scaled.Mask.Height;
+        return scaled;
+    }
+    TFont device = font;
+    device.Height = std::max(1, int(std::lround(double(font.Height) * scale)));
+    scaled.Mask = Render(Cache().Get(device), text);
+    // The box in units is what the text takes at scale 1, so that the layout is
+    // the same at every scale, or more where the device's glyphs need it.
+    TTF_Font* units = Cache().Get(font);
+    int width = 0;
+    int height = 0;
+    if (!text.empty() && TTF_SizeUTF8(units, text.c_str(), &width, &height) != 0) width = 0;
+    scaled.Width = std::max(width, UnitsHolding(scaled.Mask.Width, scale));
+    scaled.Height = std::max(TTF_FontHeight(units), UnitsHolding(scaled.Mask.Height, scale));
+    return scaled;
 }
 
 void BlendText(TBitmap& dest, int x, int y, const TTextMask& mask, TColor color)

@@ -28,6 +28,17 @@ struct TTextMask {
 // no font at all throws EToolkitError with a sentence for the player.
 TTextMask RenderText(const TFont& font, const std::string& text);
 
+// Text at a scale: rendered by the font engine at the scale times the font's
+// height, so that it is as sharp as the device allows, and the box it takes in
+// units, which holds the rendered mask whole wherever the box lies. At scale 1
+// the box is the mask's own.
+struct TScaledText {
+    TTextMask Mask;  // device pixels
+    int Width = 0;   // units
+    int Height = 0;
+};
+TScaledText RenderTextAt(const TFont& font, const std::string& text, double scale);
+
 // Fonts opened so far; each family and height is opened once and kept.
 std::size_t OpenFonts();
 

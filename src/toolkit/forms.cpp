@@ -43,6 +43,7 @@ void AddArea(std::vector<TRect>& areas, TRect area)
 
 TForm::TForm() : application_(Application)
 {
+    scale_ = TScale(Screen->Scale);
     application_->live_.push_back(this);
 }
 
@@ -120,6 +121,8 @@ void TForm::Show()
     }
     if (modal_ && modalOwner_ && modalOwner_->WindowId >= 0)
         backend.SetModalFor(WindowId, modalOwner_->WindowId);
+    // Until its window shows a frame, the screen's scale is the best guess.
+    if (WindowId >= 0 && this != application_->MainForm()) FollowScale(TScale(Screen->Scale));
     ComeUp();
     // Mapped first, so that the first frame presented is one the screen shows.
     backend.ShowWindow(WindowId, true);
@@ -148,6 +151,8 @@ void TForm::ShowIn(TForm& host)
     if (WindowId >= 0 && visible_ && !host_) application_->backend_->ShowWindow(WindowId, false);
     if (host_ && host_ != &host) std::erase(host_->guests_, this);
     host_ = &host;
+    // What it draws as it comes up is drawn for the scale it shows at.
+    FollowScale(host.scale_);
     if (std::find(host.guests_.begin(), host.guests_.end(), this) == host.guests_.end())
         host.guests_.push_back(this);
     ComeUp();
@@ -287,11 +292,14 @@ void TForm::Compose()
     if (WindowId < 0 || !application_->backend_) return;
     Backend& backend = *application_->backend_;
     const Backend::Frame frame = backend.BeginFrame(WindowId);
-    const TRect whole = Rect(0, 0, frame.width, frame.height);
-    if (IsEmpty(whole)) return;
+    const TRect device = Rect(0, 0, frame.width, frame.height);
+    if (IsEmpty(device)) return;
+    FollowScale(TScale(frame.scale));
+    // What changed is found in units, where the controls lie, and composed in
+    // the device's pixels under them.
+    const TRect whole = scale_.UnitsCovering(device);
 
     std::vector<TRect> changed = TakeChanges(whole);
-    if (!frame.kept) changed = {whole};
     // A guest that came, went or moved has its old and new places composed
     // again; one that stays brings only what changed on it.
     std::vector<ComposedGuest> guests;
@@ -303,12 +311,20 @@ void TForm::Compose()
         if (std::find(composedGuests_.begin(), composedGuests_.end(), is) == composedGuests_.end())
             AddArea(changed, Intersect(is.rect, whole));
         TForm& guest = *is.form;
+        guest.FollowScale(scale_);
         for (const TRect& r : guest.TakeChanges(Rect(0, 0, guest.ClientWidth, guest.ClientHeight)))
             AddArea(changed, Intersect(Rect(is.rect.Left + r.Left, is.rect.Top + r.Top,
                                             is.rect.Left + r.Right, is.rect.Top + r.Bottom),
                                        whole));
     }
     composedGuests_ = std::move(guests);
+    if (!scale_.IsOne()) {
+        std::vector<TRect> onDevice;
+        for (const TRect& area : changed)
+            if (const TRect d = Intersect(scale_.Device(area), device); !IsEmpty(d)) onDevice.push_back(d);
+        changed = std::move(onDevice);
+    }
+    if (!frame.kept) changed = {device};
 
     // Each area in as many rows at a time as the back end hands out.
     for (const TRect& area : changed)
@@ -326,11 +342,20 @@ void TForm::Compose()
     backend.EndFrame(WindowId, changed);
 }
 
+void TForm::FollowScale(const TScale& scale)
+{
+    if (scale == scale_) return;
+    scale_ = scale;
+    if (this == application_->MainForm()) Screen->Scale = scale.Factor();
+    for (TControl* control : controls_) control->ScaleChanged(scale);
+    Invalidate();
+}
+
 void TForm::ComposeWithGuests(TBitmap& part, const TRect& area)
 {
     ComposeArea(part, area, 0, 0);
     for (const ComposedGuest& g : composedGuests_)
-        if (const TRect over = Intersect(area, g.rect); !IsEmpty(over)) {
+        if (const TRect over = Intersect(area, scale_.Device(g.rect)); !IsEmpty(over)) {
             TBitmap guestPart;
             guestPart.UsePixels(part.ScanLine(over.Top - area.Top) + (over.Left - area.Left),
                                 over.Right - over.Left, over.Bottom - over.Top, part.Stride());
@@ -340,8 +365,9 @@ void TForm::ComposeWithGuests(TBitmap& part, const TRect& area)
 
 void TForm::ComposeArea(TBitmap& part, const TRect& area, int originX, int originY)
 {
+    const TRect units = scale_.UnitsCovering(area);
     const TRect own =
-        Rect(area.Left - originX, area.Top - originY, area.Right - originX, area.Bottom - originY);
+        Rect(units.Left - originX, units.Top - originY, units.Right - originX, units.Bottom - originY);
     // Buttons are windows of their own in the original library: they lie above
     // every other control whatever the order of creation.
     std::vector<TControl*> stack;
@@ -362,8 +388,12 @@ void TForm::ComposeArea(TBitmap& part, const TRect& area, int originX, int origi
         }
 
     if (!hidden) Fill(part, Rect(0, 0, part.Width(), part.Height()), Color);
-    for (std::size_t i = first; i < stack.size(); ++i)
-        stack[i]->Paint(part, stack[i]->Left - own.Left, stack[i]->Top - own.Top);
+    for (std::size_t i = first; i < stack.size(); ++i) {
+        TControl& control = *stack[i];
+        control.place_ = {scale_, originX + control.Left, originY + control.Top};
+        control.Paint(part, scale_.Edge(originX + control.Left) - area.Left,
+                      scale_.Edge(originY + control.Top) - area.Top);
+    }
 }
 
 TForm* TForm::FormAt(int& x, int& y)

@@ -131,6 +131,8 @@ private:
     // there, or this form; x and y become that form's own.
     TForm* FormAt(int& x, int& y);
     TRect RectIn(const TForm& host) const;
+    // The window shows at another scale: the controls make anew what they keep at the old one.
+    void FollowScale(const TScale& scale);
     TApplication* const application_;
     std::vector<std::unique_ptr<TComponent>> components_;
     // The components again by kind, sorted once when adopted rather than at

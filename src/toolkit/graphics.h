@@ -155,6 +155,10 @@ public:
     void LoadFromMemory(const void* data, std::size_t size, const std::string& name);
     // A picture compiled into the executable (see resources.h); throws ELoadError.
     void LoadFromResourceName(const std::string& name);
+    // The resource the pixels were loaded from, while nothing has changed them
+    // since; empty otherwise. The program may hold the same picture drawn for
+    // other scales beside it (LoadScaledResource).
+    std::string LoadedResource() const { return version_ == resourceVersion_ ? resource_ : std::string(); }
 
     // A row to write counts as a change (see Version); reading takes a const bitmap.
     TColor* ScanLine(int y)
@@ -200,8 +204,20 @@ private:
     std::uint64_t version_ = 0;
     bool changedWhole_ = true;
     std::vector<TRect> changedAreas_;
+    std::string resource_;
+    std::uint64_t resourceVersion_ = ~std::uint64_t(0);
     std::unique_ptr<TCanvas, void (*)(TCanvas*)> canvas_{nullptr, nullptr};
 };
+
+// The resource `name` as the program holds it drawn for a scale: the picture
+// drawn for the least scale at or above `scale` (or for the greatest there is),
+// named "NAME@SCALE" beside the one for scale 1 ("BUTTON_START@1.5"), with the
+// scale it was drawn for. Null when the program holds none for a scale above 1.
+struct TScaledPicture {
+    std::unique_ptr<TBitmap> Picture;
+    double Scale = 1;
+};
+TScaledPicture LoadScaledResource(const std::string& name, double scale);
 
 // Fills the part of the rectangle that lies on the bitmap with the colour.
 void Fill(TBitmap& bitmap, const TRect& rect, TColor color);

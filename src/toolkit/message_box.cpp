@@ -39,9 +39,11 @@ TMessageForm::TMessageForm(const std::string& text) : Text(text)
     canvas->FillRect(Rect(0, 0, ClientWidth, ClientHeight));
     canvas->Brush.Color = paper;
     canvas->FillRect(Rect(1, 1, ClientWidth - 1, ClientHeight - 1));
-    TBitmap* picture = sheet->Picture();
+    canvas->Brush.Style = TBrushStyle::Clear;
+    canvas->Font = font;
+    const std::vector<std::string> texts = SplitLines(text);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        BlendText(*picture, (ClientWidth - lines[i].Width) / 2, margin + int(i) * lineHeight, lines[i], ink);
+        canvas->TextOut((ClientWidth - lines[i].Width) / 2, margin + int(i) * lineHeight, texts[i]);
 
     OkButton = Add<TBitBtn>();
     OkButton->SetBounds((ClientWidth - buttonWidth) / 2, ClientHeight - 18 - buttonHeight, buttonWidth,
@@ -55,6 +57,14 @@ TMessageForm::TMessageForm(const std::string& text) : Text(text)
     glyph->Brush.Color = clBtnFace;
     glyph->FillRect(Rect(0, 0, ok.Width + 2, ok.Height + 2));
     BlendText(OkButton->Glyph, 1, 1, ok, ink);
+    // At another scale the word is rendered at its size rather than stretched.
+    OkButton->DrawGlyph = [buttonFont, ink, width = ok.Width + 2, height = ok.Height + 2](double scale) {
+        const TScale s(scale);
+        TBitmap glyph(s.Length(width), s.Length(height));
+        Fill(glyph, Rect(0, 0, glyph.Width(), glyph.Height()), clBtnFace);
+        BlendText(glyph, s.Edge(1), s.Edge(1), RenderTextAt(buttonFont, "OK", scale).Mask, ink);
+        return glyph;
+    };
     OkButton->OnClick = [this](TObject*) { ModalResult = mrOk; };
 }
 

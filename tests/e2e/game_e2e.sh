@@ -222,6 +222,16 @@ menu)
     for point in "0 0" "1023 767" "300 300" "800 400" "411 150" "612 150"; do
         [ "$(pixel_of "$E2E_TMP/menu.png" $point)" = "$BLACK" ] || fail "($point) is not black"
     done
+    # The window's name as the ICCCM has it, for window managers and pagers that
+    # read only WM_NAME: COMPOUND_TEXT, whose bytes are "V", Latin-2's right half
+    # (ESC - B), "š" there (0xb9) and "i"; and in UTF-8 beside it.
+    id=$(xwininfo -root -children | awk '/"example.vsi.Vsi"/ { print $1; exit }')
+    [ -n "$id" ] || fail "no window of the game's class"
+    name=$(xprop -id "$id" -f WM_NAME 8x WM_NAME)
+    [ "$name" = "WM_NAME(COMPOUND_TEXT) = 0x56, 0x1b, 0x2d, 0x42, 0xb9, 0x69" ] || fail "WM_NAME is $name"
+    name=$(LC_ALL=C.UTF-8 xprop -id "$id" WM_NAME _NET_WM_NAME)
+    [ "$name" = $'WM_NAME(COMPOUND_TEXT) = "Vši"\n_NET_WM_NAME(UTF8_STRING) = "Vši"' ] ||
+        fail "the window's names read: $name"
     ;;
 
 start)

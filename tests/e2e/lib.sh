@@ -18,6 +18,11 @@ e2e_require_tools() {
 # ours, and a clean end says nothing on standard error.
 export LSAN_OPTIONS="print_suppressions=0:suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
+# The cases start display servers of their own. A Wayland compositor of the
+# session that runs them is none of theirs, and the game would take it before
+# their X server: the cases that want Wayland name their own.
+unset WAYLAND_DISPLAY WAYLAND_SOCKET
+
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/lice-e2e.XXXXXX")
 E2E_PIDS=()
 E2E_WATCHDOG=

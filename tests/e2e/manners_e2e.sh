@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # How the program behaves as a Unix command, with no game played:
 #   manners_e2e.sh CASE PROGRAM DATA_DIR
-#   command-line: --help and --version answer on standard output without a
+#   command-line: -h, --help and --version answer on standard output without a
 #                 display; anything else is one line and the usage on standard
 #                 error, with status 2.
 #   no-bus:       without a session bus the game starts none: no daemon is left
@@ -38,10 +38,13 @@ case "$case_name" in
 command-line)
     # arguments          status  stream  first line
     TABLE="
---help                   0       out     Usage: vsi [--help | --version]
+--help                   0       out     Usage: vsi [-h | --help | --version]
+-h                       0       out     Usage: vsi [-h | --help | --version]
 --version                0       out     vsi @VERSION@
---help_--version         0       out     Usage: vsi [--help | --version]
--h                       2       err     vsi: unknown argument '-h'
+--help_--version         0       out     Usage: vsi [-h | --help | --version]
+--version_-h             0       out     vsi @VERSION@
+-x                       2       err     vsi: unknown argument '-x'
+-help                    2       err     vsi: unknown argument '-help'
 --versio                 2       err     vsi: unknown argument '--versio'
 --version_extra          2       err     vsi: unknown argument 'extra'
 "
@@ -57,9 +60,9 @@ command-line)
         [ "$stream" = err ] && other=out
         [ "$(head -n 1 "$E2E_TMP/$stream")" = "$first" ] || fail "$args: the first line of std$stream is not '$first'"
         [ ! -s "$E2E_TMP/$other" ] || fail "$args: std$other is not empty"
-        # The usage follows a complaint, as it follows --help.
-        grep -qxF "Usage: vsi [--help | --version]" "$E2E_TMP/$stream" || [ "$args" = --version ] ||
-            fail "$args: no usage on std$stream"
+        # The usage follows a complaint, as it follows --help; the version stands alone.
+        grep -qxF "Usage: vsi [-h | --help | --version]" "$E2E_TMP/$stream" ||
+            [ "$first" = "vsi $version" ] || fail "$args: no usage on std$stream"
         echo "ok: ${args//_/ }: status $got"
     done <<<"$TABLE"
     ;;

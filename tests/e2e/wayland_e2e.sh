@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# End-to-end cases for the game on Wayland: in a headless sway at 1280 x 800, run
-# natively (the game's own Wayland back end) or through sway's XWayland, driven
-# by a virtual pointer of ours and by wtype, checked by the pixels of grim's
-# screenshots and by the compositor's tree of windows.
-#   wayland_e2e.sh CASE native|xwayland PROGRAM DATA_DIR PLUG_POINTER PLUG_KEYBOARD
+# End-to-end cases for the game on Wayland: in a headless sway at 1280 x 800 with
+# its XWayland, run natively (the game's own Wayland back end, as it starts by
+# default there), through XWayland (asked for with SDL_VIDEODRIVER=x11), or
+# through XWayland for want of a compositor where WAYLAND_DISPLAY points
+# (fallback); driven by a virtual pointer of ours and by wtype, checked by the
+# pixels of grim's screenshots and by the compositor's tree of windows.
+#   wayland_e2e.sh CASE native|xwayland|fallback PROGRAM DATA_DIR PLUG_POINTER PLUG_KEYBOARD
 here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/sway.sh"
@@ -50,16 +52,23 @@ E2E_PIDS+=("$POINTER_PID")
 sway_plug_keyboard "$plug_keyboard" || fail "no virtual keyboard"
 E2E_PIDS+=("$KEYBOARD_PID")
 
+# A desktop session has both displays, as sway with XWayland gives them: the
+# game takes Wayland by default, X11 when the player asks for it as for SDL
+# programs, and X11 when the Wayland display named does not answer.
+display=$(sway_xwayland_display) || fail "no XWayland"
 case $mode in
 native)
     mkdir -m 0700 "$E2E_TMP/game-run"
-    # Asked for as players of SDL programs ask for Wayland.
-    game_env=(env -u DISPLAY SDL_VIDEODRIVER=wayland XDG_RUNTIME_DIR="$E2E_TMP/game-run")
+    game_env=(env -u SDL_VIDEODRIVER DISPLAY="$display" XDG_RUNTIME_DIR="$E2E_TMP/game-run")
+    shell=xdg_shell
     ;;
 xwayland)
-    display=$(sway_xwayland_display) || fail "no XWayland"
-    # A desktop session has both; the player picks X11.
     game_env=(env DISPLAY="$display" SDL_VIDEODRIVER=x11)
+    shell=xwayland
+    ;;
+fallback)
+    game_env=(env -u SDL_VIDEODRIVER DISPLAY="$display" WAYLAND_DISPLAY="$E2E_TMP/no-compositor")
+    shell=xwayland
     ;;
 *) fail "unknown mode $mode" ;;
 esac
@@ -76,6 +85,9 @@ start_game() {
     start_app "${game_env[@]}" DBUS_SESSION_BUS_ADDRESS=disabled: env --default-signal=INT "$program"
     wait_menu
     park_pointer
+    local shells
+    shells=$(game_shells | paste -sd ' ')
+    [ "$shells" = "$shell" ] || fail "the game's windows came by '$shells', not $shell"
 }
 
 # The start button's plate where the menu puts it; when it is not there, what the
@@ -92,6 +104,11 @@ game_windows() {
     sway_tree | jq -r --argjson pid "$APP_PID" '
         [.. | objects | select(.pid? == $pid)] | sort_by(-.rect.width * .rect.height) | .[]
         | "\(.type) \(.fullscreen_mode) \(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height)"'
+}
+
+# The protocols the game's windows came by: xdg_shell natively, xwayland through X11.
+game_shells() {
+    sway_tree | jq -r --argjson pid "$APP_PID" '[.. | objects | select(.pid? == $pid) | .shell] | unique | .[]'
 }
 
 # The main window is in the full-screen state and covers the whole output; a

@@ -77,11 +77,12 @@ protected:
         fs::remove_all(dir_);
     }
 
-    // Starts the program as its start does: main window, help window, then the loop.
-    void Open(int width = 1024, int height = 768)
+    // Starts the program as its start does: main window, help window, then the
+    // loop; on a screen of that many units at a scale.
+    void Open(int width = 1024, int height = 768, double scale = 1)
     {
         session.reset();  // a test may start the program again: one session at a time
-        session = std::make_unique<headless::Session>(width, height);
+        session = std::make_unique<headless::Session>(width, height, scale);
         session->AnswerMessages();
         Application->CreateForm(Form1);
         Application->CreateForm(Form2);

@@ -31,7 +31,7 @@ constexpr int MaxAnswers = 1000;
 
 }  // namespace
 
-Session::Session(int screenWidth, int screenHeight)
+Session::Session(int screenWidth, int screenHeight, double scale)
     : application_(std::make_unique<TApplication>()),
       screen_(std::make_unique<TScreen>()),
       previousApplication_(Application),
@@ -39,7 +39,7 @@ Session::Session(int screenWidth, int screenHeight)
 {
     Application = application_.get();
     Screen = screen_.get();
-    auto backend = std::make_unique<HeadlessBackend>(screenWidth, screenHeight);
+    auto backend = std::make_unique<HeadlessBackend>(screenWidth, screenHeight, scale);
     backend_ = backend.get();
     // A box is recorded as it comes up, even one that input already waiting
     // closes before its loop ever asks for an answer.
@@ -153,12 +153,13 @@ void Session::InjectPress(int x, int y, BackendEvent::Kind kind, TMouseButton bu
 {
     const int window = backend_->WindowAt(x, y);
     if (window < 0) return;
-    const HeadlessBackend::Window* w = backend_->FindWindow(window);
+    const TRect on = backend_->DeviceRect(*backend_->FindWindow(window));
     BackendEvent event;
     event.kind = kind;
     event.window = window;
-    event.x = x - w->Left;
-    event.y = y - w->Top;
+    // The unit under the device pixel pressed, as a back end tells it.
+    event.x = backend_->Scale().UnitAt(x - on.Left);
+    event.y = backend_->Scale().UnitAt(y - on.Top);
     event.button = button;
     event.shift = shift;
     backend_->Inject(event);
@@ -191,11 +192,11 @@ void Session::Click(int x, int y, TMouseButton button, TShiftState shift)
     // press and its release.
     const int window = backend_->WindowAt(x, y);
     if (window >= 0) {
-        const HeadlessBackend::Window* w = backend_->FindWindow(window);
+        const TRect on = backend_->DeviceRect(*backend_->FindWindow(window));
         BackendEvent event;
         event.window = window;
-        event.x = x - w->Left;
-        event.y = y - w->Top;
+        event.x = backend_->Scale().UnitAt(x - on.Left);
+        event.y = backend_->Scale().UnitAt(y - on.Top);
         event.button = button;
         event.kind = BackendEvent::MouseDown;
         event.shift = shift | ButtonState(button);
@@ -271,6 +272,12 @@ void Session::ChangeScreen(int width, int height)
     Settle();
 }
 
+void Session::ChangeScreen(int width, int height, double scale)
+{
+    backend_->ChangeScreen(width, height, scale);
+    Settle();
+}
+
 void Session::Advance(std::uint64_t ms)
 {
     if (Answering()) {
@@ -297,11 +304,13 @@ void Session::AnswerMessages(std::uint16_t key)
 
 TBitmap Session::ScreenShot() const
 {
-    TBitmap shot(backend_->ScreenWidth(), backend_->ScreenHeight());
+    const TScale& scale = backend_->Scale();
+    TBitmap shot(scale.Length(backend_->ScreenWidth()), scale.Length(backend_->ScreenHeight()));
     Fill(shot, Rect(0, 0, shot.Width(), shot.Height()), clBlack);
     for (int id : backend_->StackingOrder()) {
         const HeadlessBackend::Window* w = backend_->FindWindow(id);
-        StretchBlit(shot, Rect(w->Left, w->Top, w->Left + w->Frame.Width(), w->Top + w->Frame.Height()),
+        const TRect on = backend_->DeviceRect(*w);
+        StretchBlit(shot, Rect(on.Left, on.Top, on.Left + w->Frame.Width(), on.Top + w->Frame.Height()),
                     w->Frame, nullptr);
     }
     return shot;
@@ -315,8 +324,9 @@ TColor Session::PixelAt(int x, int y) const
              return order;
          }()) {
         const HeadlessBackend::Window* w = backend_->FindWindow(id);
-        const int fx = x - w->Left;
-        const int fy = y - w->Top;
+        const TRect on = backend_->DeviceRect(*w);
+        const int fx = x - on.Left;
+        const int fy = y - on.Top;
         if (fx >= 0 && fy >= 0 && fx < w->Frame.Width() && fy < w->Frame.Height())
             return w->Frame.Pixel(fx, fy);
     }
@@ -328,10 +338,14 @@ TBitmap Session::Frame(const TForm& form) const
     if (const TForm* host = form.Host()) {
         // Its part of the host's frame.
         const TBitmap whole = Frame(*host);
-        TBitmap part(form.ClientWidth, form.ClientHeight);
+        const TScale& scale = host->Scale();
+        const TRect in = scale.Device(Rect(form.Left - host->Left, form.Top - host->Top,
+                                           form.Left - host->Left + form.ClientWidth,
+                                           form.Top - host->Top + form.ClientHeight));
+        TBitmap part(in.Right - in.Left, in.Bottom - in.Top);
         Fill(part, Rect(0, 0, part.Width(), part.Height()), clBlack);
-        const int left = form.Left - host->Left;
-        const int top = form.Top - host->Top;
+        const int left = in.Left;
+        const int top = in.Top;
         StretchBlit(part, Rect(-left, -top, whole.Width() - left, whole.Height() - top), whole, nullptr);
         return part;
     }

@@ -70,7 +70,8 @@ public:
 // A fresh application on a headless screen for the length of one test.
 class Session {
 public:
-    explicit Session(int screenWidth = 1024, int screenHeight = 768);
+    // The screen's size in units, and the device pixels to a unit.
+    explicit Session(int screenWidth = 1024, int screenHeight = 768, double scale = 1);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -81,13 +82,15 @@ public:
     // handles everything that follows from it.
     void Start();
 
-    // Mouse, at screen pixels: a press and a release at the same point.
+    // Mouse, at the screen's device pixels (units at scale 1), told to the
+    // program as the unit under them, as a back end tells it: a press and a
+    // release at the same point.
     void Click(int x, int y, TMouseButton button = mbLeft, TShiftState shift = 0);
     // Two clicks; the second press carries ssDouble.
     void DoubleClick(int x, int y, TMouseButton button = mbLeft);
     void Press(int x, int y, TMouseButton button = mbLeft, TShiftState shift = 0);
     void Release(int x, int y, TMouseButton button = mbLeft, TShiftState shift = 0);
-    // At a point of a form's client area, or at the middle of a control.
+    // At a point of a form's client area in units, or at the middle of a control.
     void ClickIn(const TForm& form, int x, int y, TMouseButton button = mbLeft);
     void ClickOn(const TControl& control, TMouseButton button = mbLeft);
 
@@ -101,6 +104,7 @@ public:
 
     // The screen takes a new size, and the program handles what follows.
     void ChangeScreen(int width, int height);
+    void ChangeScreen(int width, int height, double scale);
 
     // Lets ms milliseconds of virtual time pass: every timer due in that span
     // fires at its own deadline, one at a time, with the loop's work between.
@@ -120,7 +124,8 @@ public:
     // each comes up (even one that input already waiting closes at once).
     const std::vector<std::string>& Messages() const { return messages_; }
 
-    // All shown windows composed at their places on a black screen.
+    // All shown windows composed at their places on a black screen, at the
+    // device's pixels, as are PixelAt and Frame.
     TBitmap ScreenShot() const;
     TColor PixelAt(int x, int y) const;
     // The frame last presented for a form (empty when it was never shown); for

@@ -2,6 +2,7 @@
 // the icon, pixel for pixel where the game depends on them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -152,6 +153,88 @@ INSTANTIATE_TEST_SUITE_P(Faces, MenuFaceTest,
                          testing::Values(MenuFace{"BUTTON_START", true}, MenuFace{"BUTTON_NAVOD", true},
                                          MenuFace{"BUTTON_KONIEC", false}),
                          [](const auto& info) { return std::string(info.param.resource); });
+
+// The faces drawn again for the scales desktops offer: the same design at that
+// many pixels to one of it, so their edges, rows and key follow it.
+struct ScaledFace {
+    const char* resource;
+    const char* scale;
+    bool menu;  // a menu face, with its single key pixel; else the close button's band
+};
+
+class ScaledFaceTest : public testing::TestWithParam<ScaledFace> {
+protected:
+    void SetUp() override
+    {
+        face = LoadResourceBmp(std::string(GetParam().resource) + "@" + GetParam().scale);
+        factor = std::stod(GetParam().scale);
+    }
+    // Where the design's edge u lies on this face.
+    int Edge(int u) const { return int(std::floor(u * factor + 0.5)); }
+    Image face;
+    double factor = 1;
+};
+
+TEST_P(ScaledFaceTest, IsTheDesignAtItsScaleInGrey)
+{
+    ASSERT_EQ(face.width, Edge(200));
+    ASSERT_EQ(face.height, Edge(100));
+    for (Rgb c : face.pixels) {
+        ASSERT_EQ(c.r, c.g);
+        ASSERT_EQ(c.g, c.b);
+    }
+    if (GetParam().menu) {
+        EXPECT_EQ(face.BottomLeft(), Grey(59));
+        EXPECT_EQ(face.Count(Grey(59)), 1);
+        // The straight sides' edges are one of the design's pixels wide.
+        for (int y = 0; y < Edge(1); ++y) EXPECT_EQ(face.At(Edge(120), y), Grey(79)) << "top, row " << y;
+        EXPECT_EQ(face.At(Edge(120), Edge(1)), Grey(153));
+        for (int x = 0; x < Edge(1); ++x) EXPECT_EQ(face.At(x, Edge(70)), Grey(85)) << "left, column " << x;
+        EXPECT_EQ(face.At(Edge(1), Edge(70)), Grey(153));
+        for (int x = Edge(199); x < face.width; ++x) EXPECT_EQ(face.At(x, Edge(40)), Black) << x;
+    } else {
+        EXPECT_EQ(face.BottomLeft(), Black);
+        EXPECT_EQ(face.At(Edge(120), Edge(14)), Grey(79));
+    }
+}
+
+TEST_P(ScaledFaceTest, TheWordFillsTheRowsOfTheDesignsCapitalsAndAccents)
+{
+    int left = face.width, right = -1;
+    for (int y = 0; y < face.height; ++y)
+        for (int x = Edge(1); x < Edge(198); ++x) {
+            if (face.At(x, y).r <= 153) continue;
+            ASSERT_GE(y, Edge(32)) << x << "," << y;
+            ASSERT_LT(y, Edge(59)) << x << "," << y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    const int column = GetParam().menu ? 102 : 100;
+    EXPECT_NEAR((left + right + 1) / 2.0, (column + 0.5) * factor, 1.5 * factor);
+    for (int y : {Edge(37), Edge(59) - 1}) {
+        int white = 0;
+        for (int x = 0; x < face.width; ++x) white += face.At(x, y) == White;
+        EXPECT_GE(white, 4) << "row " << y;
+    }
+}
+
+std::vector<ScaledFace> ScaledFaces()
+{
+    std::vector<ScaledFace> faces;
+    for (const char* scale : {"1.25", "1.5", "1.75", "2", "2.5", "3"})
+        for (auto [name, menu] : {std::pair{"BUTTON_START", true},
+                                  {"BUTTON_NAVOD", true},
+                                  {"BUTTON_KONIEC", true},
+                                  {"BUTTON_ZAVRIET", false}})
+            faces.push_back({name, scale, menu});
+    return faces;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledFaceTest, testing::ValuesIn(ScaledFaces()), [](const auto& info) {
+    std::string name = std::string(info.param.resource) + "_" + info.param.scale;
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+});
 
 TEST(CloseFace, WhiteWordOnACutGreyBandWithABlackKey)
 {

@@ -16,7 +16,7 @@ struct BackendEvent {
     enum Kind { MouseDown, MouseUp, KeyDown, CloseRequest, Repaint, ScreenChange };
     Kind kind = Repaint;
     int window = -1;  // the back end's window id
-    int x = 0;        // pointer position in the window's client area
+    int x = 0;        // the unit of the window's client area under the pointer
     int y = 0;
     TMouseButton button = mbLeft;
     TShiftState shift = 0;
@@ -29,7 +29,11 @@ public:
     virtual ~Backend() = default;
 
     // The primary screen (monitor), whose top-left corner is the origin of the
-    // windows' places, wherever it lies in the desktop.
+    // windows' places, wherever it lies in the desktop. Its size, the windows'
+    // places and sizes and the pointer's positions are in the desktop's units
+    // (the back end knows best which unit lies under the pointer: Wayland tells
+    // it in fractions of units, X11 in device pixels); frames and the pointer's
+    // picture are in device pixels, Frame.scale to a unit.
     virtual int ScreenWidth() const = 0;
     virtual int ScreenHeight() const = 0;
 
@@ -73,6 +77,8 @@ public:
 
     // The pointer over every window of the program: the cursor number the program
     // chose, with its picture, or null for a standard pointer (crHandPoint...).
+    // The picture is at the device's pixels of the last frame's scale (its
+    // Scale), hot spot included: the toolkit has scaled it already.
     virtual void SetCursor(TCursor id, const TCursorImage* image) = 0;
 
     // Milliseconds of a monotonic clock.

@@ -264,8 +264,8 @@ def same_as_linux(play, left, top):
         raise Failure(f"the Linux build's help window lies at ({linux_left}, {linux_top}), not ({left}, {top})")
     web = browser.canvas_pixels(play.driver, left, top, 792, 466)
     # A letter's edge may be one level of grey apart: the same FreeType,
-    # HarfBuzz and SDL_ttf built for wasm give a few edge pixels (27 of this
-    # window's) one level lighter or darker. A letter kerned, hinted or placed
+    # HarfBuzz and SDL_ttf built for wasm give a few dozen edge pixels of this
+    # window one level lighter or darker. A letter kerned, hinted or placed
     # otherwise differs by far more.
     off = [(x, y) for y in range(466) for x in range(792) if web[y][x] != linux[y][x]]
     apart = [(x, y) for x, y in off if max(abs(a - b) for a, b in zip(web[y][x], linux[y][x])) > 1]

@@ -8,9 +8,16 @@
 
 namespace headless {
 
-HeadlessBackend::HeadlessBackend(int screenWidth, int screenHeight)
-    : screenWidth_(screenWidth), screenHeight_(screenHeight)
+HeadlessBackend::HeadlessBackend(int screenWidth, int screenHeight, double scale)
+    : screenWidth_(screenWidth), screenHeight_(screenHeight), scale_(scale)
 {
+}
+
+TRect HeadlessBackend::DeviceRect(const Window& w) const
+{
+    const int left = scale_.Edge(w.Left);
+    const int top = scale_.Edge(w.Top);
+    return Rect(left, top, left + scale_.Length(w.Width), top + scale_.Length(w.Height));
 }
 
 int HeadlessBackend::CreateWindow(int left, int top, int width, int height, bool fillsScreen)
@@ -65,6 +72,12 @@ void HeadlessBackend::SetModalFor(int window, int owner)
 
 void HeadlessBackend::ChangeScreen(int width, int height)
 {
+    ChangeScreen(width, height, scale_.Factor());
+}
+
+void HeadlessBackend::ChangeScreen(int width, int height, double scale)
+{
+    scale_ = TScale(scale);
     screenWidth_ = width;
     screenHeight_ = height;
     for (auto& [id, w] : windows_)
@@ -89,21 +102,24 @@ Backend::Frame HeadlessBackend::BeginFrame(int window)
     auto it = windows_.find(window);
     if (it == windows_.end()) return {};
     Window& w = it->second;
+    const TRect device = DeviceRect(w);
+    const int width = device.Right - device.Left;
+    const int height = device.Bottom - device.Top;
     if (BandRows > 0) {
         // Nothing holds the frame but the screen, which keeps what was shown
         // until the window is made, resized or lost.
         const bool kept =
-            !w.Lost && w.Frame.Width() == w.Width && w.Frame.Height() == w.Height && !w.Frame.Empty();
-        if (!kept) w.Frame.SetSize(w.Width, w.Height);
+            !w.Lost && w.Frame.Width() == width && w.Frame.Height() == height && !w.Frame.Empty();
+        if (!kept) w.Frame.SetSize(width, height);
         w.Lost = false;
         w.NewFrame = true;
         w.Part = TRect{};
-        return {w.Width, w.Height, 1, kept};
+        return {width, height, scale_.Factor(), kept};
     }
     // A window made or resized gets new pixels, as a real one does.
-    const bool kept = w.Pixels.Width() == w.Width && w.Pixels.Height() == w.Height && !w.Pixels.Empty();
-    if (!kept) w.Pixels.SetSize(w.Width, w.Height);
-    return {w.Width, w.Height, 1, kept};
+    const bool kept = w.Pixels.Width() == width && w.Pixels.Height() == height && !w.Pixels.Empty();
+    if (!kept) w.Pixels.SetSize(width, height);
+    return {width, height, scale_.Factor(), kept};
 }
 
 TBitmap* HeadlessBackend::FramePixels(int window, const TRect& area)
@@ -120,9 +136,10 @@ TBitmap* HeadlessBackend::FramePixels(int window, const TRect& area)
     }
     ShowPart(w);
     const int width = area.Right - area.Left;
-    if (w.Band.Width() != w.Width || w.Band.Height() != BandRows) w.Band.SetSize(w.Width, BandRows);
+    const int windowWidth = w.Frame.Width();
+    if (w.Band.Width() != windowWidth || w.Band.Height() != BandRows) w.Band.SetSize(windowWidth, BandRows);
     if (width > w.Band.Width()) return nullptr;
-    const int rows = std::min(area.Bottom - area.Top, BandRows * w.Width / width);
+    const int rows = std::min(area.Bottom - area.Top, BandRows * windowWidth / width);
     // Pixels the toolkit leaves alone show up on the screen in this colour.
     Fill(w.Band, Rect(0, 0, w.Band.Width(), w.Band.Height()), MakeColor(0xFE, 0x01, 0xFE));
     // Rows follow one another without a gap, as in the X11 band.
@@ -215,8 +232,8 @@ int HeadlessBackend::WindowAt(int x, int y) const
 {
     const std::vector<int> shown = StackingOrder();
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
-        const Window& w = windows_.at(*it);
-        if (x >= w.Left && y >= w.Top && x < w.Left + w.Width && y < w.Top + w.Height) return *it;
+        const TRect r = DeviceRect(windows_.at(*it));
+        if (x >= r.Left && y >= r.Top && x < r.Right && y < r.Bottom) return *it;
     }
     return -1;
 }

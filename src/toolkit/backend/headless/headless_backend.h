@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "scale.h"
 
 namespace headless {
 
 class HeadlessBackend : public Backend {
 public:
-    HeadlessBackend(int screenWidth, int screenHeight);
+    // The screen's size in units, and the device pixels to a unit: frames are
+    // at the device's pixels, places and sizes of windows in units, as on a
+    // desktop that scales.
+    HeadlessBackend(int screenWidth, int screenHeight, double scale = 1);
 
     int ScreenWidth() const override { return screenWidth_; }
     int ScreenHeight() const override { return screenHeight_; }
@@ -79,6 +83,11 @@ public:
     // The screen takes a new size, as when the player changes the monitor's
     // mode: a window that fills the screen follows it, and the program is told.
     void ChangeScreen(int width, int height);
+    // The same with a new scale, as when the window goes to another monitor.
+    void ChangeScreen(int width, int height, double scale);
+    const TScale& Scale() const { return scale_; }
+    // Where a window lies on the screen in device pixels.
+    TRect DeviceRect(const Window& w) const;
 
     // Moves the clock on.
     void Pass(std::uint64_t ms) { now_ += ms; }
@@ -97,6 +106,7 @@ private:
     void ShowPart(Window& w);
     int screenWidth_;
     int screenHeight_;
+    TScale scale_;
     std::map<int, Window> windows_;
     std::vector<int> zOrder_;  // bottom first
     int nextWindow_ = 1;

@@ -56,6 +56,9 @@ public:
     // The primary monitor where the platform knows it better than SDL; none
     // when SDL's first display is to be asked.
     virtual std::optional<Monitor> PrimaryMonitor() const = 0;
+    // The scale the desktop announces: its device pixels to a unit, in which
+    // the screen, the windows' places and sizes and the presses are told.
+    virtual double Scale() const { return 1; }
 
     // The flags of a window that fills the screen, beside borderless and hidden.
     virtual Uint32 FillFlags() const = 0;

@@ -70,6 +70,8 @@ public:
         return x11_->PrimaryMonitor();
     }
 
+    double Scale() const override { return x11_ ? x11_->Scale() : 1; }
+
     // The window stands on the primary monitor at its size, which is all a bare
     // X server gives, and asks the window manager for the full-screen state.
     Uint32 FillFlags() const override { return SDL_WINDOW_RESIZABLE; }
@@ -77,6 +79,7 @@ public:
     void WindowCreated(SDL_Window* window, bool fillsScreen, bool first) override
     {
         if (!x11_) return;
+        x11_->NameWindow(window);
         if (first) x11_->WatchScreen(window);
         if (fillsScreen) x11_->AskFullScreen(window, false);
         if (fillsScreen && first) x11_->KeepFullScreen(window);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "backend/backend.h"
 #include "desktop.h"
+#include "scale.h"
 #include "sdl_backend.h"
 #include "sdl_ptrs.h"
 #include "surface_frames.h"
@@ -161,15 +163,18 @@ public:
         SDL_Quit();
     }
 
-    int ScreenWidth() const override { return screen_.Width; }
-    int ScreenHeight() const override { return screen_.Height; }
+    // In the desktop's units, as the windows' places and the presses are.
+    int ScreenWidth() const override { return Units(screen_.Width); }
+    int ScreenHeight() const override { return Units(screen_.Height); }
 
     int CreateWindow(int left, int top, int width, int height, bool fillsScreen) override
     {
         Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
         if (fillsScreen) flags |= desktop_->FillFlags();
-        SDL_Window* window = SDL_CreateWindow(LICE_WINDOW_TITLE, screen_.Left + left, screen_.Top + top,
-                                              std::max(width, 1), std::max(height, 1), flags);
+        const TRect place = scale_.Device(Rect(left, top, left + width, top + height));
+        SDL_Window* window = SDL_CreateWindow(LICE_WINDOW_TITLE, screen_.Left + place.Left,
+                                              screen_.Top + place.Top, std::max(place.Right - place.Left, 1),
+                                              std::max(place.Bottom - place.Top, 1), flags);
         if (!window) throw EToolkitError(std::string("The game cannot open its window: ") + SDL_GetError());
         const int id = int(SDL_GetWindowID(window));
         Window& w = windows_[id];
@@ -191,8 +196,9 @@ public:
         // Out of the full-screen state, the new place and size, and into it again.
         const bool refill = it->second.fillsScreen && it->second.shown;
         if (refill) desktop_->FullScreen(w, false);
-        SDL_SetWindowSize(w, std::max(width, 1), std::max(height, 1));
-        SDL_SetWindowPosition(w, screen_.Left + left, screen_.Top + top);
+        const TRect place = scale_.Device(Rect(left, top, left + width, top + height));
+        SDL_SetWindowSize(w, std::max(place.Right - place.Left, 1), std::max(place.Bottom - place.Top, 1));
+        SDL_SetWindowPosition(w, screen_.Left + place.Left, screen_.Top + place.Top);
         it->second.frames->Resized();
         if (refill) desktop_->FullScreen(w, true);
     }
@@ -252,6 +258,7 @@ public:
             w.frames = std::make_unique<SurfaceFrames>(w.window.get(), *desktop_);
             frame = w.frames->Begin(width, height, true, serves);
         }
+        frame.scale = scale_.Factor();
         return frame;
     }
 
@@ -266,6 +273,7 @@ public:
         if (auto it = windows_.find(window); it != windows_.end()) it->second.frames->End(changed);
     }
 
+    // The toolkit hands the program's pointer over at the device's pixels.
     void SetCursor(TCursor id, const TCursorImage* image) override
     {
         SDL_Cursor* cursor = image ? MakeCursor(*image) : SDL_CreateSystemCursor(SystemCursor(id));
@@ -302,6 +310,9 @@ private:
         auto it = windows_.find(window);
         return it == windows_.end() ? nullptr : it->second.window.get();
     }
+
+    // A size in device pixels, in whole units.
+    int Units(int device) const { return int(std::floor(device / scale_.Factor() + 0.5)); }
 
     static SDL_SystemCursor SystemCursor(TCursor id)
     {
@@ -367,8 +378,9 @@ private:
                 const bool down = e.type == SDL_MOUSEBUTTONDOWN;
                 event.kind = down ? BackendEvent::MouseDown : BackendEvent::MouseUp;
                 event.window = int(e.button.windowID);
-                event.x = e.button.x;
-                event.y = e.button.y;
+                // The unit pixel under the device pixel, as the toolkit draws it there.
+                event.x = scale_.UnitAt(e.button.x);
+                event.y = scale_.UnitAt(e.button.y);
                 event.shift = ModifierState(Uint16(SDL_GetModState())) |
                               ButtonState(SDL_GetMouseState(nullptr, nullptr));
                 if (down && e.button.clicks == 2) event.shift |= ssDouble;
@@ -424,9 +436,10 @@ private:
     }
 
     // The primary monitor's place and size, from the desktop where it knows
-    // better, and from SDL elsewhere.
+    // better, and from SDL elsewhere, and the scale the desktop announces.
     bool ReadScreen()
     {
+        scale_ = TScale(desktop_->Scale());
         if (const auto m = desktop_->PrimaryMonitor()) {
             screen_ = *m;
             return m->Width > 0 && m->Height > 0;
@@ -441,8 +454,12 @@ private:
     bool ScreenMoved(BackendEvent& event)
     {
         const desktop::Monitor before = screen_;
-        if (!ReadScreen()) screen_ = before;
-        if (screen_ == before) return false;
+        const TScale scaleBefore = scale_;
+        if (!ReadScreen()) {
+            screen_ = before;
+            scale_ = scaleBefore;
+        }
+        if (screen_ == before && scale_ == scaleBefore) return false;
         event = BackendEvent{};
         event.kind = BackendEvent::ScreenChange;
         return true;
@@ -450,7 +467,8 @@ private:
 
     std::string driver_;                         // SDL's video driver
     std::unique_ptr<desktop::Desktop> desktop_;  // what the platform adds
-    desktop::Monitor screen_;                    // the primary monitor in the desktop
+    desktop::Monitor screen_;                    // the primary monitor in the desktop, in device pixels
+    TScale scale_;                               // the desktop's: device pixels to a unit
     struct Window {
         WindowPtr window;
         bool fillsScreen = false;

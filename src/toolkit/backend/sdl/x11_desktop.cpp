@@ -1,13 +1,21 @@
-// The X11 desktop: RandR's monitors, EWMH's states and window types, X errors.
+// The X11 desktop: RandR's monitors, the scale its resources announce, EWMH's
+// states and window types, X errors.
 #include "x11_desktop.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xproto.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
 
 #include "window_system.h"
+#include "x11_scale.h"
 
 namespace x11 {
 
@@ -29,6 +37,26 @@ Window XWindowOf(SDL_Window* window)
 {
     const auto info = X11Of(window);
     return info ? info->info.x11.window : None;
+}
+
+// A window's property of the type and format given, as Xlib hands it over
+// (items of format 32 as longs); none when it is missing or of another kind.
+std::optional<std::string> PropertyOf(Display* display, Window window, Atom property, Atom type, int format)
+{
+    Atom gotType = None;
+    int gotFormat = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::string> value;
+    if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, type, &gotType, &gotFormat, &count,
+                           &after, &data) == Success &&
+        data && gotType == type && gotFormat == format) {
+        const std::size_t itemBytes = format == 32 ? sizeof(long) : std::size_t(format / 8);
+        value.emplace(reinterpret_cast<const char*>(data), count * itemBytes);
+    }
+    if (data) XFree(data);
+    return value;
 }
 
 }  // namespace
@@ -98,6 +126,16 @@ std::optional<Monitor> Desktop::ActiveMonitor() const
     return found;
 }
 
+double Desktop::Scale() const
+{
+    // The root's property as it is now, as SDL 3 reads it: Xlib's copy is the
+    // one it found when the connection opened, and xrdb may have changed or
+    // removed it since.
+    const auto text = PropertyOf(display_, DefaultRootWindow(display_),
+                                 XInternAtom(display_, "RESOURCE_MANAGER", False), XA_STRING, 8);
+    return DesktopScale(std::getenv("GDK_SCALE"), text ? text->c_str() : nullptr);
+}
+
 bool Desktop::Managed() const
 {
     XWindowAttributes attributes{};
@@ -110,12 +148,14 @@ void Desktop::WatchScreen(SDL_Window* window)
     const auto info = X11Of(window);
     if (!info) return;
     Display* sdl = info->info.x11.display;
-    // The root window takes the screen's new size, and SDL itself listens for
-    // RandR's output changes, which a new mode on one monitor of several sends.
+    // The root window takes the screen's new size and holds the X resources,
+    // whose Xft.dpi a desktop's settings change; SDL itself listens for RandR's
+    // output changes, which a new mode on one monitor of several sends.
     const Window root = DefaultRootWindow(sdl);
     XWindowAttributes attributes{};
     XGetWindowAttributes(sdl, root, &attributes);
-    XSelectInput(sdl, root, attributes.your_event_mask | StructureNotifyMask);
+    XSelectInput(sdl, root, attributes.your_event_mask | StructureNotifyMask | PropertyChangeMask);
+    resources_ = XInternAtom(sdl, "RESOURCE_MANAGER", False);
     int errorBase = 0;
     if (!XRRQueryExtension(sdl, &randrEvents_, &errorBase)) randrEvents_ = -1;
     XFlush(sdl);
@@ -126,6 +166,9 @@ bool Desktop::TellsScreen(const XEvent& event) const
     if (event.type == ConfigureNotify)
         return event.xconfigure.window == event.xconfigure.event &&
                event.xconfigure.window == DefaultRootWindow(event.xany.display);
+    if (event.type == PropertyNotify)
+        return event.xproperty.atom == resources_ &&
+               event.xproperty.window == DefaultRootWindow(event.xany.display);
     return randrEvents_ >= 0 && event.type == randrEvents_ + RRNotify;
 }
 
@@ -167,22 +210,17 @@ void Desktop::AskFullScreen(SDL_Window* window, bool mapped, bool on)
 
 bool Desktop::InFullScreenState(Window window) const
 {
-    const Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
     const Atom fullScreen = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display_, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && type == XA_ATOM && format == 32) {
-        const auto* atoms = reinterpret_cast<const long*>(data);
-        for (unsigned long i = 0; i < count; ++i) found = found || Atom(atoms[i]) == fullScreen;
+    const auto state =
+        PropertyOf(display_, window, XInternAtom(display_, "_NET_WM_STATE", False), XA_ATOM, 32);
+    if (!state) return false;
+    // Xlib hands 32-bit items over as longs.
+    for (std::size_t at = 0; at + sizeof(long) <= state->size(); at += sizeof(long)) {
+        long atom = 0;
+        std::memcpy(&atom, state->data() + at, sizeof atom);
+        if (Atom(atom) == fullScreen) return true;
     }
-    if (data) XFree(data);
-    return found;
+    return false;
 }
 
 void Desktop::KeepFullScreen(SDL_Window* window)
@@ -216,6 +254,21 @@ void Desktop::FullScreenEvent(const XEvent& event)
     // Only a window manager takes the state away, and only it grants it again.
     if (keptFocused_ && !keptFullScreen_ && (!wasFocused || wasFullScreen) && Managed())
         AskFullScreen(kept_, true);
+}
+
+void Desktop::NameWindow(SDL_Window* window)
+{
+    const Window xwindow = XWindowOf(window);
+    const char* title = SDL_GetWindowTitle(window);
+    if (xwindow == None || !title) return;
+    char* list[] = {const_cast<char*>(title)};
+    XTextProperty name{};
+    // Latin-1 where every letter has one there, COMPOUND_TEXT otherwise; a
+    // positive result counts letters that had no form and were replaced.
+    if (Xutf8TextListToTextProperty(display_, list, 1, XStdICCTextStyle, &name) < Success) return;
+    XSetWMName(display_, xwindow, &name);
+    XFree(name.value);
+    XFlush(display_);
 }
 
 void Desktop::MarkDialog(SDL_Window* window, SDL_Window* owner)

@@ -36,14 +36,19 @@ public:
     // through RandR when none does.
     bool MonitorActive() const { return ActiveMonitor().has_value(); }
 
-    // Asks for the events that say the screen changed, on the connection the
-    // window's events come by (SDL's, which hands them over as SDL_SYSWMEVENT).
-    // RandR's own screen events cannot be had there: SDL's selection stands.
+    // Asks for the events that say the screen or its scale changed, on the
+    // connection the window's events come by (SDL's, which hands them over as
+    // SDL_SYSWMEVENT). RandR's own screen events cannot be had there: SDL's
+    // selection stands.
     void WatchScreen(SDL_Window* window);
-    // Whether an event SDL handed over says the screen or a monitor changed.
+    // Whether an event SDL handed over says the screen, a monitor or the X
+    // resources changed.
     bool ScreenChanged(const XEvent& event);
     // The same, without taking the change in.
     bool TellsScreen(const XEvent& event) const;
+
+    // The desktop's scale as the X resources have it now (x11_scale.h).
+    double Scale() const;
 
     // Whether a window manager runs: it alone may redirect the root's children.
     bool Managed() const;
@@ -52,6 +57,11 @@ public:
     // it): asked for before it is mapped, so that a window manager running now
     // or started later reads it, and asked again once mapped.
     void AskFullScreen(SDL_Window* window, bool mapped, bool on = true);
+    // Names a new window by its title as the ICCCM says, beside the UTF-8 name
+    // SDL gives it: in WM_NAME as Latin-1 text or COMPOUND_TEXT, where SDL puts
+    // UTF-8 bytes typed as Latin-1 ("VÅ¡i" to a window manager that reads only
+    // WM_NAME).
+    void NameWindow(SDL_Window* window);
     // Marks a window as a modal dialog of its owner, before it is mapped.
     void MarkDialog(SDL_Window* window, SDL_Window* owner);
 
@@ -70,7 +80,8 @@ private:
     std::optional<Monitor> ActiveMonitor() const;
     bool InFullScreenState(Window window) const;
     Display* display_;
-    int randrEvents_ = -1;  // RandR's first event number on the watched connection
+    int randrEvents_ = -1;   // RandR's first event number on the watched connection
+    Atom resources_ = None;  // the root's RESOURCE_MANAGER, which holds the scale
     // The window kept in the full-screen state, and what is known of it.
     SDL_Window* kept_ = nullptr;
     Window keptWindow_ = None;

@@ -23,12 +23,15 @@ wl_cursor_theme* WaylandBackend::Theme(int scale)
 
 std::optional<CursorBuffer> WaylandBackend::PictureCursor(const TCursorImage& image, int scale)
 {
-    // Each of the picture's pixels `scale` pixels wide, so that it has the size
-    // it has on a screen of scale 1. Wayland cannot invert what lies under the
-    // pointer: those pixels are black.
+    // The picture comes at the device's pixels of the window's scale, image.Scale
+    // of them to a unit, and the cursor's surface takes a whole scale only: each
+    // of its pixels shows the picture's pixel under it, so that the pointer has
+    // the size it has on a screen of scale 1. Wayland cannot invert what lies
+    // under the pointer: those pixels are black.
+    const double perUnit = image.Scale > 0 ? image.Scale : 1;
     CursorBuffer cursor;
-    cursor.width = image.Width * scale;
-    cursor.height = image.Height * scale;
+    cursor.width = int(std::lround(image.Width / perUnit * scale));
+    cursor.height = int(std::lround(image.Height / perUnit * scale));
     const std::size_t bytes = std::size_t(cursor.width) * std::size_t(cursor.height) * 4;
     void* memory = MAP_FAILED;
     const int fd = SharedMemory(bytes, &memory);
@@ -37,7 +40,9 @@ std::optional<CursorBuffer> WaylandBackend::PictureCursor(const TCursorImage& im
     for (int y = 0; y < cursor.height; ++y)
         for (int x = 0; x < cursor.width; ++x) {
             std::uint32_t argb = 0;
-            switch (image.At(x / scale, y / scale)) {
+            const int px = std::min(int(x * perUnit / scale), image.Width - 1);
+            const int py = std::min(int(y * perUnit / scale), image.Height - 1);
+            switch (image.At(px, py)) {
                 case TCursorImage::Black:
                 case TCursorImage::Invert:
                     argb = 0xFF000000;
@@ -56,8 +61,8 @@ std::optional<CursorBuffer> WaylandBackend::PictureCursor(const TCursorImage& im
                                               WL_SHM_FORMAT_ARGB8888);
     wl_shm_pool_destroy(pool);
     close(fd);
-    cursor.hotX = image.HotX;
-    cursor.hotY = image.HotY;
+    cursor.hotX = int(std::lround(image.HotX / perUnit));
+    cursor.hotY = int(std::lround(image.HotY / perUnit));
     cursor.own = true;
     return cursor;
 }

@@ -115,9 +115,10 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         return super().do_GET()
 
 
-def start_chromium(width, height, extra=()):
+def start_chromium(width, height, extra=(), ratio=1):
     """Debian's Chromium, headless with software drawing, on a fresh profile,
-    its window's viewport `width` x `height` CSS pixels."""
+    its window's viewport `width` x `height` CSS pixels at `ratio` device
+    pixels to one."""
     profile = tempfile.mkdtemp(prefix="vsi-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
@@ -130,7 +131,7 @@ def start_chromium(width, height, extra=()):
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
     driver.profile_dir = profile
-    set_viewport(driver, width, height, 1)
+    set_viewport(driver, width, height, ratio)
     return driver
 
 

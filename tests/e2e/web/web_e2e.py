@@ -288,21 +288,28 @@ def resize(play):
 
 
 def ratio_two(play):
-    """A screen of twice the density, the page loaded on it."""
-    play.resize(1024, 768, 2)
-    play.driver.refresh()
-    menu_fills_viewport(play)
-    play.menu()
-    # The plate's rims, one unit wide, are two real pixels each: drawn at the
-    # device's pixels, not stretched by the browser.
-    d = play.driver
-    for x, y, want in ((1024, 200, (79, 79, 79)), (1024, 201, (79, 79, 79)), (1024, 202, PLATE),
-                       (824, 320, (85, 85, 85)), (825, 320, (85, 85, 85)), (826, 320, PLATE)):
-        if pixel(d, x, y) != want:
-            raise Failure(f"device pixel ({x}, {y}) is {pixel(d, x, y)}, not {want}")
-    play.shot("ratio-2")
-    play.resize(1024, 768)
-    play.menu()
+    """The page opened on a screen of twice the density, in a browser of its
+    own: Chromium's emulated ratio, changed under a page already shown, may
+    fall back to 1 after the page's next load."""
+    dense = Play(browser.start_chromium(1024, 768, ratio=2), play.site, play.keep)
+    dense.ratio = 2
+    try:
+        dense.driver.get(play.site.url())
+        menu_fills_viewport(dense)
+        dense.menu()
+        # The plate's rims, one unit wide, are two real pixels each: drawn at
+        # the device's pixels, not stretched by the browser.
+        d = dense.driver
+        for x, y, want in ((1024, 200, (79, 79, 79)), (1024, 201, (79, 79, 79)), (1024, 202, PLATE),
+                           (824, 320, (85, 85, 85)), (825, 320, (85, 85, 85)), (826, 320, PLATE)):
+            if pixel(d, x, y) != want:
+                raise Failure(f"device pixel ({x}, {y}) is {pixel(d, x, y)}, not {want}")
+        dense.shot("ratio-2")
+        errors = browser.console_errors(d)
+        if errors:
+            raise Failure("the console shows errors: " + " | ".join(errors))
+    finally:
+        browser.stop_chromium(dense.driver)
 
 
 def touch(play):

@@ -1,0 +1,195 @@
+// The page's side of the web back end (linked with --js-library): the
+// canvases, their puts, the pointer, the wait, full screen and the end.
+mergeInto(LibraryManager.library, {
+  $VsiPage: {
+    wakeUp: null,     // ends the wait in progress
+    woken: false,     // an event came while nothing waited
+    timer: 0,
+    shown: false,     // a window has been shown
+    lastError: '',    // the last line on standard error
+    contexts: {},
+
+    canvas: function(id) { return document.getElementById('vsi-window-' + id); },
+
+    wake: function() {
+      var wakeUp = VsiPage.wakeUp;
+      if (!wakeUp) {
+        VsiPage.woken = true;
+        return;
+      }
+      VsiPage.wakeUp = null;
+      // The program goes on once the event handler has returned: it cannot go
+      // on inside a handler it was called from.
+      Promise.resolve().then(function() { wakeUp(1); });
+    },
+
+    // A change of the device's pixel ratio comes with no resize when the
+    // window moves to another monitor.
+    watchRatio: function() {
+      if (typeof matchMedia != 'function') return;
+      var query = matchMedia('(resolution: ' + devicePixelRatio + 'dppx)');
+      query.addEventListener('change', function() {
+        VsiPage.watchRatio();
+        VsiPage.wake();
+      }, {once: true});
+    },
+
+    // The program has ended: the page stays black and starts it anew on the
+    // next click or tap, or, when it could not start, says why.
+    over: function(status) {
+      document.documentElement.style.cursor = '';
+      if (status != 0 && !VsiPage.shown && VsiPage.lastError) {
+        var line = document.createElement('p');
+        line.id = 'vsi-failure';
+        line.textContent = VsiPage.lastError;
+        line.style.cssText = 'color:#fff;font:16px sans-serif;margin:2em;';
+        document.body.appendChild(line);
+        return;
+      }
+      // Armed after the click that ended the program has been dispatched.
+      setTimeout(function() {
+        var again = function(e) {
+          e.preventDefault();
+          location.reload();
+        };
+        addEventListener('click', again, {once: true});
+        addEventListener('touchend', again, {once: true});
+      }, 0);
+    },
+
+    start: function() {
+      if (typeof document == 'undefined') return;
+      // The right button is the game's: no menu of the browser's.
+      addEventListener('contextmenu', function(e) { e.preventDefault(); });
+      VsiPage.watchRatio();
+    },
+  },
+  // Runs as the program's script loads: what goes to standard error is kept
+  // for the page to show, and the end of the program reaches the page.
+  $VsiPage__postset:
+      'VsiPage.start();' +
+      'var vsiPrintError = err; err = function(text) { VsiPage.lastError = String(text); vsiPrintError(text); };' +
+      'var vsiPageOnExit = Module["onExit"];' +
+      'Module["onExit"] = function(status) { VsiPage.over(status); if (vsiPageOnExit) vsiPageOnExit(status); };',
+
+  vsi_viewport_width__deps: ['$VsiPage'],
+  vsi_viewport_width: function() { return document.documentElement.clientWidth; },
+  vsi_viewport_height: function() { return document.documentElement.clientHeight; },
+  vsi_pixel_ratio: function() { return window.devicePixelRatio || 1; },
+
+  vsi_canvas_create__deps: ['$VsiPage'],
+  vsi_canvas_create: function(id) {
+    var canvas = document.createElement('canvas');
+    canvas.id = 'vsi-window-' + id;
+    // No scrolling or zooming by touch, no selection, and each of its pixels a
+    // device pixel where the sizes agree.
+    canvas.style.cssText = 'position:fixed;display:none;touch-action:none;user-select:none;' +
+                           '-webkit-user-select:none;outline:none;image-rendering:pixelated;';
+    document.body.appendChild(canvas);
+    VsiPage.contexts[id] = canvas.getContext('2d', {alpha: false});
+  },
+
+  vsi_canvas_remove__deps: ['$VsiPage'],
+  vsi_canvas_remove: function(id) {
+    var canvas = VsiPage.canvas(id);
+    if (canvas) canvas.remove();
+    delete VsiPage.contexts[id];
+  },
+
+  vsi_canvas_place__deps: ['$VsiPage'],
+  vsi_canvas_place: function(id, left, top, width, height, deviceWidth, deviceHeight) {
+    var canvas = VsiPage.canvas(id);
+    if (!canvas) return;
+    canvas.style.left = left + 'px';
+    canvas.style.top = top + 'px';
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    // Setting a canvas's size clears it, even to the same size.
+    if (canvas.width != deviceWidth) canvas.width = deviceWidth;
+    if (canvas.height != deviceHeight) canvas.height = deviceHeight;
+  },
+
+  vsi_canvas_stack__deps: ['$VsiPage'],
+  vsi_canvas_stack: function(id, level, visible) {
+    var canvas = VsiPage.canvas(id);
+    if (!canvas) return;
+    canvas.style.zIndex = level;
+    canvas.style.display = visible ? 'block' : 'none';
+    if (visible) VsiPage.shown = true;
+  },
+
+  vsi_canvas_put__deps: ['$VsiPage'],
+  vsi_canvas_put: function(id, left, top, width, height, rgba) {
+    var context = VsiPage.contexts[id];
+    if (!context) return;
+    var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    context.putImageData(new ImageData(bytes, width, height), left, top);
+  },
+
+  vsi_cursor_picture: function(rgba, width, height, large, factor, hotX, hotY) {
+    function url(bytes, w, h) {
+      var canvas = document.createElement('canvas');
+      canvas.width = w;
+      canvas.height = h;
+      var copy = new Uint8ClampedArray(HEAPU8.subarray(bytes, bytes + w * h * 4));
+      canvas.getContext('2d').putImageData(new ImageData(copy, w, h), 0, 0);
+      return 'url(' + canvas.toDataURL('image/png') + ')';
+    }
+    var style = document.documentElement.style;
+    var normal = url(rgba, width, height);
+    var spot = ' ' + hotX + ' ' + hotY + ', crosshair';
+    style.cursor = normal + spot;
+    // A browser that takes image-set draws the larger picture at the device's pixels.
+    if (factor > 1)
+      style.cursor = 'image-set(' + normal + ' 1x, ' + url(large, width * factor, height * factor) + ' ' +
+                     factor + 'x)' + spot;
+  },
+
+  vsi_cursor_named: function(name) { document.documentElement.style.cursor = UTF8ToString(name); },
+
+  vsi_wait__deps: ['$VsiPage', '$Asyncify'],
+  vsi_wait: function(timeoutMs) {
+    if (VsiPage.woken) {
+      VsiPage.woken = false;
+      return 1;
+    }
+    return Asyncify.handleSleep(function(wakeUp) {
+      var done = false;
+      var finish = function(woken) {
+        if (done) return;
+        done = true;
+        VsiPage.wakeUp = null;
+        clearTimeout(VsiPage.timer);
+        // When the program's main returns in this wake-up, its status ends
+        // the program as a main that never slept would.
+        Asyncify.asyncPromiseHandlers = {
+          resolve: function(status) {
+            try {
+              exit(status);
+            } catch (e) {
+              if (!(e instanceof ExitStatus)) throw e;
+            }
+          },
+          reject: function(e) { throw e; },
+        };
+        wakeUp(woken);
+      };
+      VsiPage.wakeUp = finish;
+      if (timeoutMs >= 0) VsiPage.timer = setTimeout(function() { finish(0); }, timeoutMs);
+    });
+  },
+
+  vsi_wake__deps: ['$VsiPage'],
+  vsi_wake: function() { VsiPage.wake(); },
+
+  vsi_ask_full_screen: function() {
+    var page = document.documentElement;
+    if (!page.requestFullscreen) return;
+    page.requestFullscreen({navigationUI: 'hide'}).then(function() {
+      // Esc reaches the game only where the browser lets a page lock it.
+      if (navigator.keyboard && navigator.keyboard.lock) return navigator.keyboard.lock(['Escape']);
+    }).catch(function() {
+      // Refused (no gesture the browser counts, or a frame that may not): the game plays in the tab.
+    });
+  },
+});

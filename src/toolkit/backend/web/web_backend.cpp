@@ -23,7 +23,7 @@ namespace {
 
 std::string CanvasSelector(int id)
 {
-    return "#vsi-window-" + std::to_string(id);
+    return "[data-vsi-window=\"" + std::to_string(id) + "\"]";
 }
 
 // A pointer picture as image data, each pixel a square of `factor` pixels. A
@@ -80,7 +80,7 @@ public:
         const int id = nextWindow_++;
         Window& w = windows_[id];
         w.fillsScreen = fillsScreen;
-        vsi_canvas_create(id);
+        vsi_canvas_create(id, fillsScreen);
         const std::string selector = CanvasSelector(id);
         void* self = this;
         emscripten_set_mousedown_callback(selector.c_str(), self, false, OnMouseDown);

@@ -10,8 +10,9 @@ int vsi_viewport_width();
 int vsi_viewport_height();
 double vsi_pixel_ratio();
 
-// A window is a canvas of its own, `vsi-window-<id>`, over the page.
-void vsi_canvas_create(int id);
+// A window is a canvas over the page, marked data-vsi-window="<id>": the
+// page's own canvas for the window that fills the screen, where it has one.
+void vsi_canvas_create(int id, int fillsScreen);
 void vsi_canvas_remove(int id);
 // Its place and size in CSS pixels, its pixels in device pixels (a new size
 // clears it), where it stands among the others and whether it shows.
@@ -36,6 +37,6 @@ void vsi_wake();
 // keyboard's Esc where the browser offers that.
 void vsi_ask_full_screen();
 }
-// When the program ends, web_page.js leaves the page black and starts the
-// program anew on the next click or tap; one that ended before it showed a
-// window leaves its last line of standard error on the page instead.
+// A main that returns after it has slept ends the runtime through vsi_wait's
+// own hook, as one that never slept does: the page learns of the end through
+// the runtime's onExit either way.

@@ -1,15 +1,16 @@
 // The page's side of the web back end (linked with --js-library): the
-// canvases, their puts, the pointer, the wait, full screen and the end.
+// canvases, their puts, the pointer, the wait, full screen, and the end of a
+// program that has slept.
 mergeInto(LibraryManager.library, {
   $VsiPage: {
     wakeUp: null,     // ends the wait in progress
     woken: false,     // an event came while nothing waited
     timer: 0,
-    shown: false,     // a window has been shown
-    lastError: '',    // the last line on standard error
+    canvases: {},     // by window
     contexts: {},
+    pageCanvas: null, // the page's own canvas, where the window that fills the screen draws
 
-    canvas: function(id) { return document.getElementById('vsi-window-' + id); },
+    canvas: function(id) { return VsiPage.canvases[id]; },
 
     wake: function() {
       var wakeUp = VsiPage.wakeUp;
@@ -34,29 +35,6 @@ mergeInto(LibraryManager.library, {
       }, {once: true});
     },
 
-    // The program has ended: the page stays black and starts it anew on the
-    // next click or tap, or, when it could not start, says why.
-    over: function(status) {
-      document.documentElement.style.cursor = '';
-      if (status != 0 && !VsiPage.shown && VsiPage.lastError) {
-        var line = document.createElement('p');
-        line.id = 'vsi-failure';
-        line.textContent = VsiPage.lastError;
-        line.style.cssText = 'color:#fff;font:16px sans-serif;margin:2em;';
-        document.body.appendChild(line);
-        return;
-      }
-      // Armed after the click that ended the program has been dispatched.
-      setTimeout(function() {
-        var again = function(e) {
-          e.preventDefault();
-          location.reload();
-        };
-        addEventListener('click', again, {once: true});
-        addEventListener('touchend', again, {once: true});
-      }, 0);
-    },
-
     start: function() {
       if (typeof document == 'undefined') return;
       // The right button is the game's: no menu of the browser's.
@@ -64,13 +42,8 @@ mergeInto(LibraryManager.library, {
       VsiPage.watchRatio();
     },
   },
-  // Runs as the program's script loads: what goes to standard error is kept
-  // for the page to show, and the end of the program reaches the page.
-  $VsiPage__postset:
-      'VsiPage.start();' +
-      'var vsiPrintError = err; err = function(text) { VsiPage.lastError = String(text); vsiPrintError(text); };' +
-      'var vsiPageOnExit = Module["onExit"];' +
-      'Module["onExit"] = function(status) { VsiPage.over(status); if (vsiPageOnExit) vsiPageOnExit(status); };',
+  // Runs as the program's script loads.
+  $VsiPage__postset: 'VsiPage.start();',
 
   vsi_viewport_width__deps: ['$VsiPage'],
   vsi_viewport_width: function() { return document.documentElement.clientWidth; },
@@ -78,21 +51,36 @@ mergeInto(LibraryManager.library, {
   vsi_pixel_ratio: function() { return window.devicePixelRatio || 1; },
 
   vsi_canvas_create__deps: ['$VsiPage'],
-  vsi_canvas_create: function(id) {
-    var canvas = document.createElement('canvas');
-    canvas.id = 'vsi-window-' + id;
+  vsi_canvas_create: function(id, fillsScreen) {
+    // The window that fills the screen draws on the page's canvas (Module.canvas)
+    // where the page has one; any other window on one of its own.
+    var page = Module['canvas'];
+    var own = !(fillsScreen && page && !VsiPage.pageCanvas);
+    var canvas = own ? document.createElement('canvas') : page;
+    if (!own) VsiPage.pageCanvas = page;
+    canvas.setAttribute('data-vsi-window', id);
     // No scrolling or zooming by touch, no selection, and each of its pixels a
     // device pixel where the sizes agree.
     canvas.style.cssText = 'position:fixed;display:none;touch-action:none;user-select:none;' +
                            '-webkit-user-select:none;outline:none;image-rendering:pixelated;';
-    document.body.appendChild(canvas);
+    if (own) document.body.appendChild(canvas);
+    VsiPage.canvases[id] = canvas;
     VsiPage.contexts[id] = canvas.getContext('2d', {alpha: false});
   },
 
   vsi_canvas_remove__deps: ['$VsiPage'],
   vsi_canvas_remove: function(id) {
     var canvas = VsiPage.canvas(id);
-    if (canvas) canvas.remove();
+    if (!canvas) return;
+    canvas.removeAttribute('data-vsi-window');
+    // The page's canvas stays the page's.
+    if (canvas == VsiPage.pageCanvas) {
+      canvas.style.display = 'none';
+      VsiPage.pageCanvas = null;
+    } else {
+      canvas.remove();
+    }
+    delete VsiPage.canvases[id];
     delete VsiPage.contexts[id];
   },
 
@@ -115,7 +103,6 @@ mergeInto(LibraryManager.library, {
     if (!canvas) return;
     canvas.style.zIndex = level;
     canvas.style.display = visible ? 'block' : 'none';
-    if (visible) VsiPage.shown = true;
   },
 
   vsi_canvas_put__deps: ['$VsiPage'],
@@ -149,11 +136,15 @@ mergeInto(LibraryManager.library, {
 
   vsi_wait__deps: ['$VsiPage', '$Asyncify'],
   vsi_wait: function(timeoutMs) {
-    if (VsiPage.woken) {
-      VsiPage.woken = false;
-      return 1;
-    }
+    // Only through handleSleep, also when there is no need to sleep: the
+    // program's stack comes back through this call, which must then hand over
+    // what woke it.
     return Asyncify.handleSleep(function(wakeUp) {
+      if (VsiPage.woken) {
+        VsiPage.woken = false;
+        wakeUp(1);
+        return;
+      }
       var done = false;
       var finish = function(woken) {
         if (done) return;
@@ -161,7 +152,9 @@ mergeInto(LibraryManager.library, {
         VsiPage.wakeUp = null;
         clearTimeout(VsiPage.timer);
         // When the program's main returns in this wake-up, its status ends
-        // the program as a main that never slept would.
+        // the program as a main that never slept would: the runtime exits and
+        // tells the page (onExit), which starts the game anew on the next
+        // click or tap, or shows the sentence of a start that failed.
         Asyncify.asyncPromiseHandlers = {
           resolve: function(status) {
             try {

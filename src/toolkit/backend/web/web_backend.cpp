@@ -169,9 +169,16 @@ public:
         if (!w->kept) areas.assign(1, Rect(0, 0, w->frame.Width(), w->frame.Height()));
         w->kept = true;
         for (const TRect& r : RectanglesToPut(areas, w->frame.Width(), w->frame.Height())) {
-            staging_.resize(std::size_t(r.Right - r.Left) * std::size_t(r.Bottom - r.Top) * 4);
-            CopyAsCanvasPixels(w->frame, r, staging_.data());
-            vsi_canvas_put(window, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top, staging_.data());
+            // A large rectangle goes in bands, so that its bytes never take a
+            // second frame's memory.
+            const int width = r.Right - r.Left;
+            const int rows = std::max(1, StagingPixels / width);
+            for (int top = r.Top; top < r.Bottom; top += rows) {
+                const TRect band = Rect(r.Left, top, r.Right, std::min(r.Bottom, top + rows));
+                staging_.resize(std::size_t(width) * std::size_t(band.Bottom - band.Top) * 4);
+                CopyAsCanvasPixels(w->frame, band, staging_.data());
+                vsi_canvas_put(window, band.Left, band.Top, width, band.Bottom - band.Top, staging_.data());
+            }
         }
     }
 
@@ -431,6 +438,8 @@ private:
     }
 
     static constexpr std::uint64_t DoubleClickMs = 500;
+    // The pixels put at most at once: a quarter of a 1920 x 1080 frame.
+    static constexpr int StagingPixels = 512 * 1024;
 
     int screenWidth_ = 0;
     int screenHeight_ = 0;

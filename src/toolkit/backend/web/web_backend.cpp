@@ -26,17 +26,16 @@ std::string CanvasSelector(int id)
     return "[data-vsi-window=\"" + std::to_string(id) + "\"]";
 }
 
-// A pointer picture as image data, each pixel a square of `factor` pixels. A
-// CSS cursor cannot invert what lies under it: such pixels are black.
-std::vector<std::uint8_t> CursorBytes(const TCursorImage& image, int factor)
+// A pointer picture as image data. A CSS cursor cannot invert what lies
+// under it: such pixels are black.
+std::vector<std::uint8_t> CursorBytes(const TCursorImage& image)
 {
-    const int width = image.Width * factor;
-    std::vector<std::uint8_t> bytes(std::size_t(width) * std::size_t(image.Height * factor) * 4, 0);
-    for (int y = 0; y < image.Height * factor; ++y)
-        for (int x = 0; x < width; ++x) {
-            const TCursorImage::Pixel p = image.At(x / factor, y / factor);
+    std::vector<std::uint8_t> bytes(std::size_t(image.Width) * std::size_t(image.Height) * 4, 0);
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x) {
+            const TCursorImage::Pixel p = image.At(x, y);
             if (p == TCursorImage::Clear) continue;
-            std::uint8_t* out = &bytes[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+            std::uint8_t* out = &bytes[(std::size_t(y) * std::size_t(image.Width) + std::size_t(x)) * 4];
             const std::uint8_t level = p == TCursorImage::White ? 0xFF : 0;
             out[0] = out[1] = out[2] = level;
             out[3] = 0xFF;
@@ -241,6 +240,9 @@ private:
     }
 
     int DevicePixels(int units) const { return std::max(1, int(std::lround(units * ratio_))); }
+    // The device pixel under the middle of a CSS pixel of a window: the toolkit
+    // takes the pointer in the window's device pixels.
+    int DeviceOffset(int css) const { return int(std::floor((css + 0.5) * ratio_)); }
 
     void Place(int id, Window& w)
     {
@@ -301,11 +303,10 @@ private:
                                                       : "default");
             return;
         }
-        const int factor = std::max(1, int(std::ceil(ratio_ - 0.01)));
-        const std::vector<std::uint8_t> normal = CursorBytes(*cursorImage_, 1);
-        const std::vector<std::uint8_t> large = CursorBytes(*cursorImage_, factor);
-        vsi_cursor_picture(normal.data(), cursorImage_->Width, cursorImage_->Height, large.data(), factor,
-                           cursorImage_->HotX, cursorImage_->HotY);
+        // The toolkit hands the picture at the device's pixels, as the frames.
+        const std::vector<std::uint8_t> bytes = CursorBytes(*cursorImage_);
+        vsi_cursor_picture(bytes.data(), cursorImage_->Width, cursorImage_->Height, cursorImage_->HotX,
+                           cursorImage_->HotY, ratio_);
     }
 
     void ReadScreen()
@@ -325,10 +326,9 @@ private:
         const double ratio = ratio_;
         ReadScreen();
         if (width == screenWidth_ && height == screenHeight_ && ratio == ratio_) return;
-        if (ratio != ratio_) {
+        // The toolkit hands the pointer's picture anew at the new ratio.
+        if (ratio != ratio_)
             for (auto& [id, w] : windows_) Place(id, w);
-            ApplyCursor();
-        }
         for (const BackendEvent& queued : queue_)
             if (queued.kind == BackendEvent::ScreenChange) return;
         BackendEvent event;
@@ -345,8 +345,8 @@ private:
             event.kind = p.down ? BackendEvent::MouseDown : BackendEvent::MouseUp;
             event.window = window;
             event.button = p.button;
-            event.x = p.x - w->left;
-            event.y = p.y - w->top;
+            event.x = DeviceOffset(p.x - w->left);
+            event.y = DeviceOffset(p.y - w->top);
             if (p.down) event.shift = p.button == mbLeft ? ssLeft : ssRight;
             Push(event);
         }
@@ -380,8 +380,8 @@ private:
         BackendEvent event;
         event.kind = kind;
         event.window = window;
-        event.x = int(e.clientX) - w.left;
-        event.y = int(e.clientY) - w.top;
+        event.x = DeviceOffset(int(e.clientX) - w.left);
+        event.y = DeviceOffset(int(e.clientY) - w.top);
         event.button = e.button == 2 ? mbRight : e.button == 1 ? mbMiddle : mbLeft;
         event.shift = Modifiers(e.shiftKey, e.ctrlKey, e.altKey) | HeldButtons(e.buttons);
         if (kind == BackendEvent::MouseDown) {

@@ -21,10 +21,9 @@ void vsi_canvas_stack(int id, int level, int visible);
 // Puts red, green, blue and alpha bytes on a rectangle of it.
 void vsi_canvas_put(int id, int left, int top, int width, int height, const std::uint8_t* rgba);
 
-// The pointer over the page: a picture (its bytes as for a put, at 1 and at
-// `factor` device pixels to a CSS pixel) or a cursor of the browser by name.
-void vsi_cursor_picture(const std::uint8_t* rgba, int width, int height, const std::uint8_t* large,
-                        int factor, int hotX, int hotY);
+// The pointer over the page: a picture at the device's pixels (its bytes as
+// for a put), or a cursor of the browser by name.
+void vsi_cursor_picture(const std::uint8_t* rgba, int width, int height, int hotX, int hotY, double ratio);
 void vsi_cursor_named(const char* name);
 
 // Sleeps until vsi_wake or the time runs out (negative: without limit);

@@ -113,23 +113,29 @@ mergeInto(LibraryManager.library, {
     context.putImageData(new ImageData(bytes, width, height), left, top);
   },
 
-  vsi_cursor_picture: function(rgba, width, height, large, factor, hotX, hotY) {
-    function url(bytes, w, h) {
-      var canvas = document.createElement('canvas');
-      canvas.width = w;
-      canvas.height = h;
-      var copy = new Uint8ClampedArray(HEAPU8.subarray(bytes, bytes + w * h * 4));
-      canvas.getContext('2d').putImageData(new ImageData(copy, w, h), 0, 0);
-      return 'url(' + canvas.toDataURL('image/png') + ')';
-    }
+  vsi_cursor_picture: function(rgba, width, height, hotX, hotY, ratio) {
+    var picture = document.createElement('canvas');
+    picture.width = width;
+    picture.height = height;
+    var bytes = new Uint8ClampedArray(HEAPU8.subarray(rgba, rgba + width * height * 4));
+    picture.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0);
+    var url = function(canvas) { return 'url(' + canvas.toDataURL('image/png') + ')'; };
+    var spot = ' ' + Math.round(hotX / ratio) + ' ' + Math.round(hotY / ratio) + ', crosshair';
     var style = document.documentElement.style;
-    var normal = url(rgba, width, height);
-    var spot = ' ' + hotX + ' ' + hotY + ', crosshair';
-    style.cursor = normal + spot;
-    // A browser that takes image-set draws the larger picture at the device's pixels.
-    if (factor > 1)
-      style.cursor = 'image-set(' + normal + ' 1x, ' + url(large, width * factor, height * factor) + ' ' +
-                     factor + 'x)' + spot;
+    if (ratio == 1) {
+      style.cursor = url(picture) + spot;
+      return;
+    }
+    // Where the browser takes no image-set, the picture at CSS pixels, each
+    // one the device pixel under its corner.
+    var small = document.createElement('canvas');
+    small.width = Math.max(1, Math.round(width / ratio));
+    small.height = Math.max(1, Math.round(height / ratio));
+    var context = small.getContext('2d');
+    context.imageSmoothingEnabled = false;
+    context.drawImage(picture, 0, 0, small.width, small.height);
+    style.cursor = url(small) + spot;
+    style.cursor = 'image-set(' + url(picture) + ' ' + ratio + 'x)' + spot;
   },
 
   vsi_cursor_named: function(name) { document.documentElement.style.cursor = UTF8ToString(name); },

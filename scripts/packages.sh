@@ -15,6 +15,12 @@ TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool image
 # libjpeg-turbo's SIMD code, and what unpacks Debian's source packages.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 wine nasm cmake make dpkg-dev googletest xz-utils
                   fonts-liberation2 fonts-dejavu-core fonts-lato)
+# The web build (scripts/build-web) and its stage of ./test: Debian's
+# emscripten with binaryen, fonttools to cut the fonts down to the game's
+# letters, zip, what unpacks Debian's source packages, and Chromium driven
+# headless through chromedriver by Selenium.
+WEB_PACKAGES=(emscripten binaryen nodejs fonttools zip cmake make pkg-config dpkg-dev googletest xz-utils
+              fonts-liberation2 fonts-dejavu-core fonts-lato chromium chromium-driver python3-selenium)
 
 ensure_packages() {
     local missing=() p

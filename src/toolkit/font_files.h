@@ -1,7 +1,7 @@
 // Where the file of a font family lies on this platform: fontconfig finds it
 // on Linux (font_files_linux.cpp); on Windows the game's own font files lie
-// beside the executable (font_files_windows.cpp), named by the table in
-// font_files.cpp.
+// beside the executable (font_files_windows.cpp), in a browser in the page's
+// data file (font_files_emscripten.cpp), named by the table in font_files.cpp.
 #pragma once
 
 #include <string>
@@ -18,6 +18,6 @@ struct FontFile {
 FontFile FindFontFile(const std::string& family, bool bold);
 
 // The name of the font file the game brings for the family in the weight asked
-// for, where it cannot count on the system's fonts (Windows): any family it
+// for, where it cannot count on the system's fonts (Windows, a browser): any family it
 // does not name gets the plain sans-serif.
 const char* BundledFontFile(const std::string& family, bool bold);

@@ -95,7 +95,10 @@ TEST(Centring, AMessageBoxAndItsButtonAreCentredByTheSameRule)
                                             "Hru ste ukončili predčasne.\nVaše skóre: -60",
                                             "Hru ste ukončili predčasne, vaše skóre: -60"};
     std::vector<int> boxWidths;
-    for (const auto& [screenWidth, screenHeight] : {std::pair{1024, 768}, {1023, 767}}) {
+    // Not a structured binding: clang 14, Emscripten's, cannot capture one.
+    for (const auto& screen : {std::pair{1024, 768}, {1023, 767}}) {
+        const int screenWidth = screen.first;
+        const int screenHeight = screen.second;
         headless::Session session(screenWidth, screenHeight);
         TScreenForm* form = nullptr;
         Application->CreateForm(form);

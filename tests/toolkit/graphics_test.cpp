@@ -1002,9 +1002,11 @@ TEST_F(JpegFiles, FilesWithoutAReadableHeaderAreRefusedWithTheirNames)
         {Write("huge.jpg", huge), "a picture may have"},
         {PathOf("missing.jpg"), "does not exist"},
     };
-    for (const auto& [path, mentions] : files) {
+    // Not a structured binding: clang 14, Emscripten's, cannot capture one.
+    for (const auto& file : files) {
+        const std::string& path = file.first;
         TJPEGImage hair;
-        EXPECT_TRUE(Refused([&] { hair.LoadFromFile(path); }, path, mentions));
+        EXPECT_TRUE(Refused([&] { hair.LoadFromFile(path); }, path, file.second));
         EXPECT_TRUE(hair.Empty());
     }
 }

@@ -1,6 +1,6 @@
 // The one interface through which the toolkit reaches the machine. `sdl` (X11,
-// Windows) and `wayland` are the real ones; `headless` keeps everything in
-// memory for tests.
+// Windows), `wayland` and `web` (a browser's canvases) are the real ones;
+// `headless` keeps everything in memory for tests.
 #pragma once
 
 #include <cstdint>

@@ -281,7 +281,7 @@ echo "--version in a console: vsi $version"
 # usage, and status 2. No terminal on standard input either: Wine would make
 # it the console.
 start_app wine cmd /c start /wait vsi.exe --bad </dev/null
-wait_system_box "MSGBOX_OnInit L\"vsi: unknown argument '--bad'\\nUsage: vsi [--help | --version]"
+wait_system_box "MSGBOX_OnInit L\"vsi: unknown argument '--bad'\\nUsage: vsi [-h | --help | --version]"
 mv "$E2E_TMP/system-box.png" "$E2E_TMP/unknown-option.png"
 close_system_box
 wait_exit 30

@@ -53,8 +53,9 @@ public:
 
     // SDL's video has started with this driver (SDL_GetCurrentVideoDriver).
     virtual void VideoStarted(const std::string& driver) = 0;
-    // The primary monitor where the platform knows it better than SDL; none
-    // when SDL's first display is to be asked.
+    // The monitor the game fills where the platform knows it better than SDL
+    // (RandR's primary on X11, the one the game's window stands on on
+    // Windows); none when SDL's first display is to be asked.
     virtual std::optional<Monitor> PrimaryMonitor() const = 0;
     // The scale the desktop announces: its device pixels to a unit, in which
     // the screen, the windows' places and sizes and the presses are told.

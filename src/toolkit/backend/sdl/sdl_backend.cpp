@@ -419,6 +419,12 @@ private:
                         event.kind = BackendEvent::Repaint;
                         return true;
                     }
+                    // A window that fills the screen went to another monitor: on
+                    // Windows the game's screen goes with it.
+                    case SDL_WINDOWEVENT_DISPLAY_CHANGED: {
+                        auto it = windows_.find(event.window);
+                        return it != windows_.end() && it->second.fillsScreen && ScreenMoved(event);
+                    }
                     // A window that comes up presents itself; the exposure that
                     // follows its mapping is what says the screen lost it.
                     case SDL_WINDOWEVENT_EXPOSED:
@@ -435,7 +441,7 @@ private:
         }
     }
 
-    // The primary monitor's place and size, from the desktop where it knows
+    // The place and size of the monitor the game fills, from the desktop where it knows
     // better, and from SDL elsewhere, and the scale the desktop announces.
     bool ReadScreen()
     {
@@ -467,7 +473,7 @@ private:
 
     std::string driver_;                         // SDL's video driver
     std::unique_ptr<desktop::Desktop> desktop_;  // what the platform adds
-    desktop::Monitor screen_;                    // the primary monitor in the desktop, in device pixels
+    desktop::Monitor screen_;                    // the monitor the game fills, in device pixels
     TScale scale_;                               // the desktop's: device pixels to a unit
     struct Window {
         WindowPtr window;

@@ -140,9 +140,7 @@ void TForm1::Timer1Timer(TObject*)
 // game, never shows the field black.
 void TForm1::FitFieldPicture()
 {
-    const TBitmap* field = Image1->Picture();
-    if (field && (field->Width() != Image1->Width || field->Height() != Image1->Height))
-        Image1->ReleasePicture();
+    if (Image1->Picture() && !Image1->PictureFitsSurface()) Image1->ReleasePicture();
 }
 
 // The field shows a shot at the next tick.
@@ -225,9 +223,7 @@ void TForm1::LayOutStrip()
     Image2->Height = 100;
     Image2->Top = Screen->Height - 99;
     Image2->Left = -2;
-    const TBitmap* strip = Image2->Picture();
-    if (strip && (strip->Width() != Image2->Width || strip->Height() != Image2->Height))
-        Image2->ReleasePicture();
+    if (Image2->Picture() && !Image2->PictureFitsSurface()) Image2->ReleasePicture();
 }
 
 void TForm1::BitBtn2Click(TObject*)

@@ -136,6 +136,9 @@ public:
     // Lets the picture go: the surface shows nothing, and the next drawing makes
     // a new picture of the surface's size at that moment.
     void ReleasePicture() { picture_.reset(); }
+    // Whether there is a picture and it was made for the surface's size in units,
+    // at whatever scale: its pixels are the device's, so they are no measure of it.
+    bool PictureFitsSurface() const;
 
     bool Transparent = false;  // leaves out the picture's bottom-left colour
     bool Stretch = false;      // scales the picture to the surface's size

@@ -175,13 +175,19 @@ void PlaceLongGame(TGameState& game, int width, int height)
     }
 }
 
-// The frame of a tick; then the lice and flashes go back to where they were, so
-// that every round draws the same frame.
+// After a tick the lice and flashes go back to where they were, so that every
+// round draws the same frame.
+void PutBackAfterTick(TGameState& game)
+{
+    for (auto& louse : game.Shapes) louse->X -= louse->DX, louse->Y -= louse->DY;
+    for (std::size_t i = 1000; i < game.Hits.size(); ++i) game.Hits[i]->Frame = 1 + int(i % 3);
+}
+
+// The frame of a tick, drawn by the rules alone.
 void DrawTick(TGameState& game)
 {
     game.PlayFrame();
-    for (auto& louse : game.Shapes) louse->X -= louse->DX, louse->Y -= louse->DY;
-    for (std::size_t i = 1000; i < game.Hits.size(); ++i) game.Hits[i]->Frame = 1 + int(i % 3);
+    PutBackAfterTick(game);
 }
 
 // A whole tick as a game runs it, on a field of its own with the shipped pictures:
@@ -335,14 +341,12 @@ private:
 };
 
 // The main window's tick as its timer runs it, always the same one: within a
-// second, so that no louse comes and no second goes; then the lice go back.
+// second, so that no louse comes and no second goes.
 void FormTick()
 {
-    TGameState& game = Form1->Game;
-    game.TickPhase = 1;
+    Form1->Game.TickPhase = 1;
     Form1->Timer1Timer(nullptr);
-    for (auto& louse : game.Shapes) louse->X -= louse->DX, louse->Y -= louse->DY;
-    for (std::size_t i = 1000; i < game.Hits.size(); ++i) game.Hits[i]->Frame = 1 + int(i % 3);
+    PutBackAfterTick(Form1->Game);
 }
 
 // The whole frame of a game in play: the tick draws the field, and the main

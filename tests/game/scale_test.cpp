@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lice.h"
+#include "random.h"
 
 #include "game_fixture.h"
 
@@ -103,6 +104,12 @@ TEST_P(ScaledGame, TheFieldIsTheHairPickedFromItsOwnPixelsAtTheDevicesSize)
 // picture must be the one painted whole at the first tick, kept, at every scale.
 TEST_P(ScaledGame, TheFieldKeepsItsPictureAndShowsTheHairBesideTheLiceTickAfterTick)
 {
+    // Numbers of a seed that brings lice within the first seconds.
+    TSeededRandom numbers(7);
+    SetRandomSource([&](int n) { return numbers.Next(n); });
+    struct RealRandomAfter {
+        ~RealRandomAfter() { SetRandomSource({}); }
+    } realRandomAfter;
     Open(1920, 1080, GetParam());
     StartGame();
     session->Advance(100);

@@ -175,21 +175,30 @@ void PlaceLongGame(TGameState& game, int width, int height)
     }
 }
 
-// The frame of a tick; then the lice and flashes go back to where they were, so
-// that every round draws the same frame.
-void DrawTick(TGameState& game)
+// After a tick the lice and flashes go back to where they were, so that every
+// round draws the same frame.
+void PutBackAfterTick(TGameState& game)
 {
-    game.PlayFrame();
     for (auto& louse : game.Shapes) louse->X -= louse->DX, louse->Y -= louse->DY;
     for (std::size_t i = 1000; i < game.Hits.size(); ++i) game.Hits[i]->Frame = 1 + int(i % 3);
 }
 
-// A whole tick as a game runs it, on a field of its own with the shipped pictures.
-void GameTick(benchmark::State& state)
+// The frame of a tick, drawn by the rules alone.
+void DrawTick(TGameState& game)
 {
-    const int width = int(state.range(0));
-    const int height = int(state.range(1));
-    TBitmap field(width, height);
+    game.PlayFrame();
+    PutBackAfterTick(game);
+}
+
+// A whole tick as a game runs it, on a field of its own with the shipped pictures:
+// at a scale, the field holds the device's pixels of the size given and the game
+// is laid out in its units.
+void GameTickAt(benchmark::State& state, double scale)
+{
+    const int width = int(state.range(0) / scale);
+    const int height = int(state.range(1) / scale);
+    TBitmap field(int(state.range(0)), int(state.range(1)));
+    field.Canvas()->Scale = TScale(scale);
     TGameState game;
     game.SetField(field.Canvas(), width, height);
     const std::string data = LICE_DATA_DIR "/";
@@ -217,6 +226,17 @@ void GameTick(benchmark::State& state)
         benchmark::DoNotOptimize(field.ScanLine(0));
         benchmark::ClobberMemory();
     }
+}
+
+void GameTick(benchmark::State& state)
+{
+    GameTickAt(state, 1);
+}
+
+// Named by the device's size, beside the unscaled tick of that size.
+void GameTickAtScale2(benchmark::State& state)
+{
+    GameTickAt(state, 2);
 }
 
 // Windows kept in memory, as SDL keeps a window's surface: composing a frame
@@ -320,13 +340,22 @@ private:
     TScreen screen_;
 };
 
+// The main window's tick as its timer runs it, always the same one: within a
+// second, so that no louse comes and no second goes.
+void FormTick()
+{
+    Form1->Game.TickPhase = 1;
+    Form1->Timer1Timer(nullptr);
+    PutBackAfterTick(Form1->Game);
+}
+
 // The whole frame of a game in play: the tick draws the field, and the main
 // window composes the field, the strip and the labels into its pixels.
 void WholeFrame(benchmark::State& state)
 {
     StartedGame started(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
     for (auto _ : state) {
-        DrawTick(Form1->Game);
+        FormTick();
         Form1->Compose();
         benchmark::ClobberMemory();
     }
@@ -338,7 +367,7 @@ void WholeFrameAtScale2(benchmark::State& state)
 {
     StartedGame started(int(state.range(0)) / 2, int(state.range(1)) / 2, false, 2);
     for (auto _ : state) {
-        DrawTick(Form1->Game);
+        FormTick();
         Form1->Compose();
         benchmark::ClobberMemory();
     }
@@ -376,6 +405,7 @@ BENCHMARK(BackgroundStretch)->Apply(FrameSizes);
 BENCHMARK(SpritesStretchBlit)->Apply(FrameSizes);
 BENCHMARK(SpritesSdlBlitScaled)->Apply(FrameSizes);
 BENCHMARK(GameTick)->Apply(FrameSizes);
+BENCHMARK(GameTickAtScale2)->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 BENCHMARK(Composition)->Apply(WindowSizes);
 BENCHMARK(WholeFrame)->Apply(WindowSizes);
 // Named by the device's size, beside the unscaled frame of that size.
@@ -446,6 +476,11 @@ public:
                 "%-10s through the band: composition %9.1f = %5.2f x memcpy; whole frame %9.1f = %5.2f x "
                 "memcpy (target <= 2.00)\n",
                 size.c_str(), bandComposition, bandComposition / copy, bandFrame, bandFrame / copy);
+            if (const double scaled = Time(size, "GameTickAtScale2"); scaled > 0)
+                std::printf(
+                    "%-10s at scale 2, laid out for half the size: whole tick %9.1f = %5.2f x memcpy, "
+                    "%5.2f x the unscaled tick\n",
+                    size.c_str(), scaled, scaled / copy, tick > 0 ? scaled / tick : 0.0);
             if (const double scaled = Time(size, "WholeFrameAtScale2"); scaled > 0)
                 std::printf(
                     "%-10s at scale 2, laid out for half the size: whole frame %9.1f = %5.2f x memcpy\n",

@@ -328,8 +328,12 @@ TRect DrawGraphic(TBitmap* dest, const Edges& e, TGraphic* graphic, const TRect&
     TBitmap* cache = graphic->Transparent ? nullptr : graphic->StretchCache();
     const std::int64_t width = e.right - e.left;
     const std::int64_t height = e.bottom - e.top;
-    // Kept only for sizes that fit the destination: a copy is never larger than what it covers.
-    if (cache && width > 0 && height > 0 && width <= dest->Width() && height <= dest->Height()) {
+    // Kept only for sizes that fit the destination: a copy is never larger than
+    // what it covers. Nor for a picture enlarged both ways (the hair on a 4K
+    // field): the copy would take more memory than the pixels it lets go, and a
+    // row drawn from those reads one load per eight pixels, about as fast.
+    const bool shrunk = width < graphic->Width() || height < graphic->Height();
+    if (cache && shrunk && width > 0 && height > 0 && width <= dest->Width() && height <= dest->Height()) {
         if (cache->Width() != width || cache->Height() != height) {
             const TBitmap* pixels = graphic->Pixels();
             if (!pixels) return {};
@@ -339,6 +343,8 @@ TRect DrawGraphic(TBitmap* dest, const Edges& e, TGraphic* graphic, const TRect&
         }
         return Blit(*dest, e, *cache, nullptr, within);
     }
+    // A copy for a smaller field of before is of no more use once the picture is drawn larger.
+    if (cache && !shrunk && !cache->Empty()) *cache = TBitmap();
     const TBitmap* pixels = graphic->Pixels();
     if (!pixels) return {};
     if (graphic->Transparent) {

@@ -78,6 +78,12 @@ int TImage::PictureUnits(int pixels, int made) const
     return int(std::floor(double(pixels) / canvas_.Scale.Factor()));
 }
 
+bool TImage::PictureFits() const
+{
+    return picture_ && PictureUnits(picture_->Width(), madeWidth_) == Width &&
+           PictureUnits(picture_->Height(), madeHeight_) == Height;
+}
+
 void TImage::Paint(TBitmap& target, int x, int y)
 {
     if (!picture_ || picture_->Empty() || Width <= 0 || Height <= 0) return;

@@ -138,7 +138,7 @@ public:
     void ReleasePicture() { picture_.reset(); }
     // Whether there is a picture made for the surface's present size (in
     // units: at another scale it is the same picture, picked anew).
-    bool PictureFits() const { return picture_ && madeWidth_ == Width && madeHeight_ == Height; }
+    bool PictureFits() const;
 
     bool Transparent = false;  // leaves out the picture's bottom-left colour
     bool Stretch = false;      // scales the picture to the surface's size

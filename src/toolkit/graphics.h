@@ -96,7 +96,8 @@ public:
     virtual const TBitmap* Pixels() = 0;
     // For a picture whose pixels never change once made (a decoded JPEG): where the
     // canvas keeps the whole picture stretched to the size it was last drawn at,
-    // since the background is drawn at the same size every tick. Null for others.
+    // smaller than itself one way at least, since the background is drawn at the
+    // same size every tick. Null for others.
     virtual TBitmap* StretchCache() { return nullptr; }
     // Told once the stretch cache holds the whole picture: a picture that can
     // make its pixels again lets them go, since drawings at that size read the
@@ -223,8 +224,9 @@ TScaledPicture LoadScaledResource(const std::string& name, double scale);
 void Fill(TBitmap& bitmap, const TRect& rect, TColor color);
 
 // A JPEG picture: the header is read and checked at load; the image is decoded
-// in full at the first drawing only, and kept until it is held stretched (a
-// 2560 x 1440 picture takes 14 MiB, more than the field it is stretched to).
+// in full at the first drawing only, and kept until it is held stretched to a
+// smaller size (a 2560 x 1440 picture takes 14 MiB, more than a full HD field it
+// is stretched to); one drawn larger both ways is drawn from these pixels.
 // The file's bytes stay, to decode it again for a drawing at another size.
 class TJPEGImage : public TGraphic {
 public:

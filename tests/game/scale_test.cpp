@@ -1,11 +1,14 @@
 // The game on a screen that scales: laid out in the desktop's units, drawn at
 // the device's pixels: the menu's faces as sharp as the scale allows, the hair
 // picked from its own pixels for the device's field, the crosshair at the scale.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "lice.h"
+#include "random.h"
 
 #include "game_fixture.h"
 
@@ -95,6 +98,53 @@ TEST_P(ScaledGame, TheFieldIsTheHairPickedFromItsOwnPixelsAtTheDevicesSize)
     ASSERT_NE(Form1->Image2->Picture(), nullptr);
     EXPECT_EQ(Form1->Image2->Picture()->Width(), scale.Length(1924));
     EXPECT_EQ(Form1->Image2->Picture()->Height(), scale.Length(100));
+}
+
+// In play only what the lice drew over goes back to hair at a tick: the field's
+// picture must be the one painted whole at the first tick, kept, at every scale.
+TEST_P(ScaledGame, TheFieldKeepsItsPictureAndShowsTheHairBesideTheLiceTickAfterTick)
+{
+    // Numbers of a seed that brings lice within the first seconds.
+    TSeededRandom numbers(7);
+    SetRandomSource([&](int n) { return numbers.Next(n); });
+    struct RealRandomAfter {
+        ~RealRandomAfter() { SetRandomSource({}); }
+    } realRandomAfter;
+    Open(1920, 1080, GetParam());
+    StartGame();
+    session->Advance(100);
+    const TBitmap* first = Form1->Image1->Picture();
+    ASSERT_NE(first, nullptr);
+    session->Advance(4000);
+    const TBitmap* field = Form1->Image1->Picture();
+    EXPECT_EQ(field, first);
+    ASSERT_NE(field, nullptr);
+    const TGameState& game = Form1->Game;
+    ASSERT_FALSE(game.Shapes.empty());
+    const TScale scale = Scale();
+    // Each louse as drawn this tick, a unit wider all round, on the device.
+    std::vector<TRect> lice;
+    const int most = std::max(game.GoodWidth, game.BadWidth);
+    const int tallest = std::max(game.GoodHeight, game.BadHeight);
+    for (const auto& louse : game.Shapes)
+        lice.push_back(scale.Device(Rect(louse->X - 1, louse->Y - 1, louse->X + int(most * louse->Scale) + 2,
+                                         louse->Y + int(tallest * louse->Scale) + 2)));
+    TJPEGImage hair;
+    hair.LoadFromFile("hair.jpg");
+    const TBitmap& source = *hair.Pixels();
+    const int w = field->Width();
+    const int h = field->Height();
+    int checked = 0;
+    for (int y = 0; y < h; y += 7)
+        for (int x = 0; x < w; x += 5) {
+            const bool underALouse = std::any_of(lice.begin(), lice.end(), [&](const TRect& r) {
+                return r.Left <= x && x < r.Right && r.Top <= y && y < r.Bottom;
+            });
+            if (underALouse) continue;
+            ++checked;
+            ASSERT_EQ(field->Pixel(x, y), source.Pixel(x * 2560 / w, y * 1440 / h)) << x << "," << y;
+        }
+    EXPECT_GT(checked, w / 5 * (h / 7) / 2);
 }
 
 TEST_F(GameTest, AGameMovedToAScreenOfAnotherScaleRepaintsItsFieldAtTheNextTick)

@@ -807,13 +807,13 @@ TEST_F(JpegFiles, HeaderIsReadAtLoadAndTheImageDecodedAtTheFirstDrawingOnly)
     ExpectNear(field.Pixel(0, 0), clBlue, 8);
 }
 
-// The stretched copy kept for the background must not change a single pixel: at
-// the same size again, at another height only, another width only, another
-// size, clipped at the edges, and mirrored.
+// The stretched copy kept for the background, smaller than the picture, must
+// not change a single pixel: at the same size again, at another height only,
+// another width only, another size, clipped at the edges, and mirrored.
 TEST_F(JpegFiles, DrawingsFromTheKeptStretchedCopyMatchTheDecodedPicture)
 {
     TJPEGImage hair;
-    hair.LoadFromFile(Write("hair.jpg", MakeJpeg(37, 23, JpegKind::Textured)));
+    hair.LoadFromFile(Write("hair.jpg", MakeJpeg(67, 41, JpegKind::Textured)));
     const TRect rects[] = {Rect(0, 0, 50, 30), Rect(0, 0, 50, 30),   Rect(0, 0, 50, 17),
                            Rect(0, 0, 41, 17), Rect(-7, -3, 43, 27), Rect(5, 4, 25, 14),
                            Rect(45, 0, 5, 30), Rect(0, 0, 80, 30),   Rect(-10, 0, 60, 40)};
@@ -831,28 +831,58 @@ TEST_F(JpegFiles, DrawingsFromTheKeptStretchedCopyMatchTheDecodedPicture)
     EXPECT_EQ(hair.StretchCache()->Width(), 20) << "the last size that fitted";
 }
 
-// The background is put back piece by piece from the kept copy; each piece must
-// match the whole drawing of the decoded picture there.
-TEST_F(JpegFiles, PartsPutBackFromTheKeptCopyMatchTheWholeDrawing)
+// The background is put back piece by piece: from the kept copy where the field
+// is smaller than the picture, from the picture's own pixels where it is larger
+// both ways (no copy then, which would take more memory than the picture). Each
+// piece must match the whole drawing of the decoded picture there.
+TEST_F(JpegFiles, PartsPutBackMatchTheWholeDrawingFromTheCopyOrFromThePicture)
+{
+    struct Case {
+        int width, height;
+        int copyWidth;  // 0: no copy kept
+        bool holdsDecoded;
+    };
+    const Case cases[] = {{67, 41, 50, false}, {37, 23, 0, true}, {37, 41, 50, false}, {50, 30, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        TJPEGImage hair;
+        hair.LoadFromFile(Write("hair.jpg", MakeJpeg(c.width, c.height)));
+        const TRect whole = Rect(0, 0, 50, 30);
+        TBitmap direct(50, 30);
+        const TBitmap decoded = *hair.Pixels();
+        StretchBlit(direct, whole, decoded, nullptr);
+        const TRect parts[] = {Rect(0, 0, 50, 30), Rect(3, 4, 17, 9), Rect(-5, 25, 7, 40),
+                               Rect(45, -3, 60, 2)};
+        for (const TRect& part : parts) {
+            TBitmap field(50, 30);
+            field.Canvas()->StretchDrawWithin(whole, &hair, part);
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 50; ++x) {
+                    const bool inside = x >= part.Left && x < part.Right && y >= part.Top && y < part.Bottom;
+                    ASSERT_EQ(field.Pixel(x, y), inside ? direct.Pixel(x, y) : clWhite)
+                        << "(" << x << ", " << y << ") of part " << part.Left << ", " << part.Top;
+                }
+        }
+        EXPECT_EQ(hair.StretchCache()->Width(), c.copyWidth);
+        EXPECT_EQ(hair.HoldsDecoded(), c.holdsDecoded);
+    }
+}
+
+// A copy kept for a smaller field goes once the picture is drawn larger both ways.
+TEST_F(JpegFiles, TheCopyForASmallerFieldGoesWhenThePictureIsDrawnLarger)
 {
     TJPEGImage hair;
     hair.LoadFromFile(Write("hair.jpg", MakeJpeg(37, 23)));
-    const TRect whole = Rect(0, 0, 50, 30);
-    TBitmap direct(50, 30);
-    const TBitmap decoded = *hair.Pixels();
-    StretchBlit(direct, whole, decoded, nullptr);
-    const TRect parts[] = {Rect(0, 0, 50, 30), Rect(3, 4, 17, 9), Rect(-5, 25, 7, 40), Rect(45, -3, 60, 2)};
-    for (const TRect& part : parts) {
-        TBitmap field(50, 30);
-        field.Canvas()->StretchDrawWithin(whole, &hair, part);
-        for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 50; ++x) {
-                const bool inside = x >= part.Left && x < part.Right && y >= part.Top && y < part.Bottom;
-                ASSERT_EQ(field.Pixel(x, y), inside ? direct.Pixel(x, y) : clWhite)
-                    << "(" << x << ", " << y << ") of part " << part.Left << ", " << part.Top;
-            }
-    }
-    EXPECT_EQ(hair.StretchCache()->Width(), 50) << "the parts come from the kept copy";
+    TBitmap field(80, 40);
+    field.Canvas()->StretchDraw(Rect(0, 0, 30, 20), &hair);
+    EXPECT_EQ(hair.StretchCache()->Width(), 30);
+    EXPECT_FALSE(hair.HoldsDecoded());
+    field.Canvas()->StretchDraw(Rect(0, 0, 80, 40), &hair);
+    EXPECT_TRUE(hair.StretchCache()->Empty());
+    EXPECT_TRUE(hair.HoldsDecoded());
+    TBitmap direct(80, 40);
+    StretchBlit(direct, Rect(0, 0, 80, 40), *hair.Pixels(), nullptr);
+    EXPECT_EQ(PixelsOf(field), PixelsOf(direct));
 }
 
 TEST_F(JpegFiles, GreyJpegDrawsGrey)

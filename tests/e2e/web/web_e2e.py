@@ -30,8 +30,6 @@ import linux_reference  # noqa: E402
 from browser import Failure, Seen, click, key, pixel, tap, wait_until  # noqa: E402
 
 REPOSITORY = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
-WEB_BACKEND = os.path.exists(os.path.join(REPOSITORY, "src/toolkit/backend/web/CMakeLists.txt"))
-NEEDS_BACKEND = "needs the browser's own back end (src/toolkit/backend/web/), not yet in this tree"
 
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
@@ -391,23 +389,23 @@ def no_webassembly(play):
 
 
 SCENES = [
-    # name, needs the web back end, scene
-    ("the zip holds the site", False, the_zip),
-    ("the menu", False, menu),
-    ("the menu laid out for the viewport", True, menu_for_viewport),
-    ("ŠTART shows the strip", False, start),
-    ("a shot spends a cartridge", False, shoot),
-    ("a right-click reloads", False, reload_right),
-    ("Esc's box is centred", False, escape_box),
-    ("Return closes it", False, return_closes),
-    ("NÁVOD and ZAVRIEŤ", False, help_window),
-    ("a resize lays the menu out anew", True, resize),
-    ("a device pixel ratio of 2 at real pixels", True, ratio_two),
-    ("a tap and a two-finger tap", True, touch),
-    ("KONIEC, and a click starts anew", False, koniec),
-    ("a missing picture gives the game's box", False, missing_picture),
-    ("a file that did not arrive", False, lost_file),
-    ("a browser without WebAssembly", False, no_webassembly),
+    # name, scene
+    ("the zip holds the site", the_zip),
+    ("the menu", menu),
+    ("the menu laid out for the viewport", menu_for_viewport),
+    ("ŠTART shows the strip", start),
+    ("a shot spends a cartridge", shoot),
+    ("a right-click reloads", reload_right),
+    ("Esc's box is centred", escape_box),
+    ("Return closes it", return_closes),
+    ("NÁVOD and ZAVRIEŤ", help_window),
+    ("a resize lays the menu out anew", resize),
+    ("a device pixel ratio of 2 at real pixels", ratio_two),
+    ("a tap and a two-finger tap", touch),
+    ("KONIEC, and a click starts anew", koniec),
+    ("a missing picture gives the game's box", missing_picture),
+    ("a file that did not arrive", lost_file),
+    ("a browser without WebAssembly", no_webassembly),
 ]
 
 
@@ -424,10 +422,7 @@ def main():
     play.linux_program = linux_program
     failed = []
     try:
-        for name, needs_backend, scene in SCENES:
-            if needs_backend and not WEB_BACKEND:
-                print(f"skipped: {name}: {NEEDS_BACKEND}")
-                continue
+        for name, scene in SCENES:
             play.expected_errors = None
             try:
                 scene(play)

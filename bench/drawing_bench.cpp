@@ -281,10 +281,7 @@ public:
                             std::min(area.Bottom - area.Top, bandRows_ * width_ / width), width);
             return &view_;
         }
-        TBitmap& pixels = *windows_.at(std::size_t(window));
-        view_.UsePixels(pixels.ScanLine(area.Top) + area.Left, width, area.Bottom - area.Top,
-                        pixels.Stride());
-        return &view_;
+        return view_.UseArea(*windows_.at(std::size_t(window)), area) ? &view_ : nullptr;
     }
     void EndFrame(int, const std::vector<TRect>&) override {}
     void SetCursor(TCursor, const TCursorImage*) override {}

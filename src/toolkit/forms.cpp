@@ -357,8 +357,8 @@ void TForm::ComposeWithGuests(TBitmap& part, const TRect& area)
     for (const ComposedGuest& g : composedGuests_)
         if (const TRect over = Intersect(area, scale_.Device(g.rect)); !IsEmpty(over)) {
             TBitmap guestPart;
-            guestPart.UsePixels(part.ScanLine(over.Top - area.Top) + (over.Left - area.Left),
-                                over.Right - over.Left, over.Bottom - over.Top, part.Stride());
+            guestPart.UseArea(part, Rect(over.Left - area.Left, over.Top - area.Top, over.Right - area.Left,
+                                         over.Bottom - area.Top));
             g.form->ComposeArea(guestPart, over, g.rect.Left, g.rect.Top);
         }
 }

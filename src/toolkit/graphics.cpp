@@ -61,6 +61,17 @@ void TBitmap::SetSize(int width, int height)
     height_ = height;
 }
 
+bool TBitmap::UseArea(TBitmap& whole, const TRect& area)
+{
+    const TRect on = Intersect(area, Rect(0, 0, whole.Width(), whole.Height()));
+    if (IsEmpty(on) || on.Left != area.Left || on.Top != area.Top || on.Right != area.Right) {
+        SetSize(0, 0);
+        return false;
+    }
+    UsePixels(whole.ScanLine(on.Top) + on.Left, on.Right - on.Left, on.Bottom - on.Top, whole.Stride());
+    return true;
+}
+
 void TBitmap::UsePixels(TColor* pixels, int width, int height, int stride)
 {
     if (!pixels || width <= 0 || height <= 0 || stride < width) {

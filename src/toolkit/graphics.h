@@ -146,6 +146,10 @@ public:
     // `stride` pixels apart; they must outlive the use. SetSize, a load or an
     // assignment gives the bitmap pixels of its own again.
     void UsePixels(TColor* pixels, int width, int height, int stride);
+    // Shows the pixels of `area` of `whole` in place, as UsePixels does: the
+    // area's columns and its top row must lie within it, and rows past its
+    // bottom are left out. False, showing nothing, when the area is elsewhere.
+    bool UseArea(TBitmap& whole, const TRect& area);
     // Pixels from one row to the next.
     int Stride() const { return borrowed_ ? stride_ : width_; }
 

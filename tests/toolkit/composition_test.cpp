@@ -472,4 +472,35 @@ TEST(BandComposition, ShowsAtEveryStepWhatTheWindowsOwnFrameShows)
     }
 }
 
+// The pixels a back end hands out for an area are the area's own, in place;
+// one that lies beside the frame gets none, and rows past the bottom are cut.
+TEST(FrameArea, AViewOfAnAreaIsItsPixelsInPlaceOrNone)
+{
+    TBitmap frame(8, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) frame.ScanLine(y)[x] = TColor(y * 8 + x);
+    struct Case {
+        TRect area;
+        bool shown;
+        int rows;
+    };
+    for (const Case& c :
+         {Case{Rect(2, 1, 5, 4), true, 3}, Case{Rect(0, 4, 8, 9), true, 2}, Case{Rect(6, 0, 9, 2), false, 0},
+          Case{Rect(-1, 0, 3, 2), false, 0}, Case{Rect(0, 6, 8, 7), false, 0}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.area.Left << "," << c.area.Top << " " << c.area.Right << "," << c.area.Bottom);
+        TBitmap view;
+        ASSERT_EQ(view.UseArea(frame, c.area), c.shown);
+        if (!c.shown) {
+            EXPECT_TRUE(view.Empty());
+            continue;
+        }
+        EXPECT_EQ(view.Width(), c.area.Right - c.area.Left);
+        EXPECT_EQ(view.Height(), c.rows);
+        view.ScanLine(c.rows - 1)[0] = clWhite;
+        EXPECT_EQ(frame.Pixel(c.area.Left, c.area.Top + c.rows - 1), clWhite) << "in place";
+        EXPECT_EQ(std::as_const(view).ScanLine(0)[0], frame.Pixel(c.area.Left, c.area.Top));
+    }
+}
+
 }  // namespace

@@ -127,13 +127,7 @@ TBitmap* HeadlessBackend::FramePixels(int window, const TRect& area)
     auto it = windows_.find(window);
     if (it == windows_.end() || IsEmpty(area)) return nullptr;
     Window& w = it->second;
-    if (BandRows <= 0) {
-        if (area.Left < 0 || area.Top < 0 || area.Right > w.Pixels.Width() || area.Bottom > w.Pixels.Height())
-            return nullptr;
-        w.View.UsePixels(w.Pixels.ScanLine(area.Top) + area.Left, area.Right - area.Left,
-                         area.Bottom - area.Top, w.Pixels.Stride());
-        return &w.View;
-    }
+    if (BandRows <= 0) return w.View.UseArea(w.Pixels, area) ? &w.View : nullptr;
     ShowPart(w);
     const int width = area.Right - area.Left;
     const int windowWidth = w.Frame.Width();

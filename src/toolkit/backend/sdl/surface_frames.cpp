@@ -36,11 +36,7 @@ Backend::Frame SurfaceFrames::Begin(int, int, bool lost, bool& serves)
 
 TBitmap* SurfaceFrames::Pixels(const TRect& area)
 {
-    const TRect on = Intersect(area, Rect(0, 0, pixels_.Width(), pixels_.Height()));
-    if (IsEmpty(on) || on.Left != area.Left || on.Top != area.Top || on.Right != area.Right) return nullptr;
-    view_.UsePixels(pixels_.ScanLine(on.Top) + on.Left, on.Right - on.Left, on.Bottom - on.Top,
-                    pixels_.Stride());
-    return &view_;
+    return view_.UseArea(pixels_, area) ? &view_ : nullptr;
 }
 
 void SurfaceFrames::End(const std::vector<TRect>& changed)

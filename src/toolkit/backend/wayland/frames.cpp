@@ -136,11 +136,7 @@ TBitmap* WaylandBackend::FramePixels(int window, const TRect& area)
 {
     Window* w = Find(window);
     if (!w || w->taken < 0) return nullptr;
-    const TRect on = Intersect(area, Rect(0, 0, w->pixels.Width(), w->pixels.Height()));
-    if (IsEmpty(on) || on.Left != area.Left || on.Top != area.Top || on.Right != area.Right) return nullptr;
-    w->view.UsePixels(w->pixels.ScanLine(on.Top) + on.Left, on.Right - on.Left, on.Bottom - on.Top,
-                      w->pixels.Stride());
-    return &w->view;
+    return w->view.UseArea(w->pixels, area) ? &w->view : nullptr;
 }
 
 void WaylandBackend::EndFrame(int window, const std::vector<TRect>& composed)

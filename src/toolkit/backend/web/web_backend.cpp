@@ -151,12 +151,8 @@ public:
     TBitmap* FramePixels(int window, const TRect& area) override
     {
         Window* w = Find(window);
-        if (!w || w->frame.Empty()) return nullptr;
-        const TRect inside = Intersect(area, Rect(0, 0, w->frame.Width(), w->frame.Height()));
-        if (IsEmpty(inside) || inside != area) return nullptr;
-        w->view.UsePixels(w->frame.ScanLine(area.Top) + area.Left, area.Right - area.Left,
-                          area.Bottom - area.Top, w->frame.Stride());
-        return &w->view;
+        if (!w) return nullptr;
+        return w->view.UseArea(w->frame, area) ? &w->view : nullptr;
     }
 
     void EndFrame(int window, const std::vector<TRect>& changed) override
